@@ -12,8 +12,8 @@ inline constexpr int rows = 30;
 inline constexpr int scrolling_rows = 29;  // rows 1-29 scroll; row 30 lies below them
 inline constexpr int cell_width = 8;       // pixels
 inline constexpr int cell_height = 16;
-inline constexpr int screen_width_px = columns * cell_width;   // 640
-inline constexpr int screen_height_px = rows * cell_height;    // 480
+inline constexpr int screen_width_px = columns * cell_width;  // 640
+inline constexpr int screen_height_px = rows * cell_height;   // 480
 inline constexpr int palette_size = 16;
 
 struct cell {

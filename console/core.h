@@ -16,6 +16,7 @@
 #include <string>
 
 #include "console/cells.h"
+#include "console/errors.h"
 #include "console/key_queues.h"
 #include "console/pacing.h"
 #include "console/platform.h"
@@ -110,7 +111,7 @@ class core {
   // only for read_key, whose run of empty reads any other operation ends.
   lock enter(const std::source_location& at, bool keeps_read_run = false);
   void check(lock& l);
-  void record_error(int number, const char* message, const std::source_location& at);
+  void record_error(const errors::kind& k, const char* operation, const std::source_location& at);
   [[noreturn]] void stop(const program_result& r);
   // Blocks the game thread until `done()` holds, or the clock reaches `until_ns` (if given),
   // passing the check between statements on every wake.
@@ -147,5 +148,8 @@ class core {
 
   std::optional<error_report> pending_error_;
 };
+
+// The core whose run is in progress; the operations of console.h act on it.
+core& running_core();
 
 }  // namespace console

@@ -26,7 +26,9 @@ inline constexpr int ctrl_space = 250;  // the key whose character would be byte
 }  // namespace scan
 
 // The key-hit code of a key that gives no character of its own.
-constexpr int code_of_scan(int scan_code) { return scan_code * 256; }
+constexpr int code_of_scan(int scan_code) {
+  return scan_code * 256;
+}
 
 // The character-buffer key of an extended key: a zero byte and its scan code.
 inline std::string extended_key(int scan_code) {

@@ -25,7 +25,7 @@ inline constexpr std::int64_t seconds = 1000 * ms;
 
 // Ready-made key events, as the window would translate them.
 namespace keys {
-key_event press(char c);    // a key that gives character c (code c, the byte c)
+key_event press(char c);  // a key that gives character c (code c, the byte c)
 key_event release(char c);
 key_event press_extended(int scan_code);  // code scan*256, buffer key '\0'+scan
 key_event release_extended(int scan_code);

@@ -1,0 +1,120 @@
+#include "console/picture.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace console {
+namespace {
+
+struct field {
+  int digits = 0;    // positions before the point
+  int decimals = 0;  // positions after it
+  bool point = false;
+};
+
+using segment = std::variant<std::string, field>;
+
+std::vector<segment> parse(std::string_view picture) {
+  std::vector<segment> out;
+  std::size_t i = 0;
+  auto starts_field = [&](std::size_t at) {
+    return picture[at] == '#' ||
+           (picture[at] == '.' && at + 1 < picture.size() && picture[at + 1] == '#');
+  };
+  while (i < picture.size()) {
+    if (!starts_field(i)) {
+      if (out.empty() || !std::holds_alternative<std::string>(out.back())) out.emplace_back("");
+      std::get<std::string>(out.back()) += picture[i++];
+      continue;
+    }
+    field f;
+    while (i < picture.size() && picture[i] == '#') ++f.digits, ++i;
+    if (i < picture.size() && picture[i] == '.') {
+      f.point = true;
+      ++i;
+      while (i < picture.size() && picture[i] == '#') ++f.decimals, ++i;
+    }
+    out.emplace_back(f);
+  }
+  return out;
+}
+
+// The value's exact decimal digits, rounded half up to `decimals` places: the integer digits
+// (no leading zeros, possibly empty) and exactly `decimals` fraction digits.
+struct rounded {
+  bool negative;
+  std::string integer;
+  std::string fraction;
+};
+
+rounded round_half_up(float value, int decimals) {
+  // A float's exact decimal expansion has at most 149 fraction digits.
+  char exact[256];
+  std::snprintf(exact, sizeof exact, "%.150f", std::fabs(static_cast<double>(value)));
+  std::string_view digits = exact;
+  auto point = digits.find('.');
+  std::string integer(digits.substr(0, point));
+  std::string fraction(digits.substr(point + 1, static_cast<std::size_t>(decimals)));
+  bool up = digits[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
+  std::string all = integer + fraction;
+  for (std::size_t k = all.size(); up && k-- > 0;) {
+    if (all[k] == '9') {
+      all[k] = '0';
+    } else {
+      ++all[k];
+      up = false;
+    }
+  }
+  if (up) all.insert(all.begin(), '1');  // the carry added a digit before the point
+  integer = all.substr(0, all.size() - fraction.size());
+  fraction = all.substr(integer.size());
+  integer.erase(0, integer.find_first_not_of('0'));
+  bool zero = integer.empty() && fraction.find_first_not_of('0') == std::string::npos;
+  return {std::signbit(value) && !zero, integer, fraction};
+}
+
+std::string show(const field& f, float value) {
+  std::string body;
+  if (!std::isfinite(value)) {
+    body = std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+    return "%" + body;
+  }
+  rounded r = round_half_up(value, f.decimals);
+  if (r.integer.empty() && f.digits > 0) r.integer = "0";
+  body = (r.negative ? "-" : "") + r.integer;
+  if (static_cast<int>(body.size()) > f.digits) {
+    body.insert(body.begin(), '%');  // the field grows to hold the digits
+  } else {
+    body.insert(0, static_cast<std::size_t>(f.digits) - body.size(), ' ');
+  }
+  if (f.point) body += "." + r.fraction;
+  return body;
+}
+
+}  // namespace
+
+std::optional<std::string> format_picture(const std::string& picture,
+                                          std::span<const float> numbers) {
+  std::vector<segment> segments = parse(picture);
+  bool has_field = false;
+  for (const segment& s : segments) has_field |= std::holds_alternative<field>(s);
+  if (!has_field) return std::nullopt;
+
+  std::string out;
+  std::size_t next = 0;
+  for (std::size_t k = 0;; k = (k + 1) % segments.size()) {
+    if (k == 0 && next > 0 && next == numbers.size()) break;  // picture used up with the numbers
+    if (const auto* literal = std::get_if<std::string>(&segments[k])) {
+      out += *literal;
+    } else {
+      if (next == numbers.size()) break;  // stops before the first unfilled field
+      out += show(std::get<field>(segments[k]), numbers[next++]);
+    }
+  }
+  return out;
+}
+
+}  // namespace console
