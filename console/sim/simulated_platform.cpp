@@ -37,21 +37,21 @@ key_event release_role(key_role role, int scan_code) {
 simulated_platform::simulated_platform(double start_time_of_day)
     : start_tod_ms_(static_cast<std::int64_t>(std::llround(start_time_of_day * 1000.0))) {}
 
+void simulated_platform::add(std::int64_t t_ns, bool close, const key_event& e) {
+  scripted s{t_ns, order_++, close, e};
+  auto later = [](const scripted& a, const scripted& b) {
+    return a.at_ns < b.at_ns || (a.at_ns == b.at_ns && a.order < b.order);
+  };
+  auto first_undelivered = script_.begin() + static_cast<std::ptrdiff_t>(next_event_);
+  script_.insert(std::upper_bound(first_undelivered, script_.end(), s, later), s);
+}
+
 void simulated_platform::at(std::int64_t t_ns, const key_event& e) {
-  scripted s{t_ns, order_++, false, e};
-  script_.insert(
-      std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(next_event_), script_.end(), s,
-                       [](const scripted& a, const scripted& b) {
-                         return a.at_ns < b.at_ns || (a.at_ns == b.at_ns && a.order < b.order);
-                       }),
-      s);
+  add(t_ns, false, e);
 }
 
 void simulated_platform::close_at(std::int64_t t_ns) {
-  at(t_ns, key_event{});
-  auto it = std::find_if(script_.begin(), script_.end(),
-                         [&](const scripted& s) { return s.order == order_ - 1; });
-  it->close = true;
+  add(t_ns, true, key_event{});
 }
 
 std::int64_t simulated_platform::tap(std::int64_t t_ns, char c, std::int64_t hold_ns) {

@@ -91,6 +91,7 @@ class simulated_platform : public platform {
     bool close;
     key_event event;
   };
+  void add(std::int64_t t_ns, bool close, const key_event& e);
   void deliver_due();
 
   std::int64_t start_tod_ms_;
