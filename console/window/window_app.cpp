@@ -1,0 +1,282 @@
+#include "console/window/window_app.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glx.h>
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <thread>
+#include <vector>
+
+#include "console/core.h"
+#include "console/window/key_map.h"
+#include "console/window/raster.h"
+#include "console/window/window_platform.h"
+
+// Last: it defines min and max as macros. It declares XESetWireToEvent.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
+namespace console::window {
+namespace {
+
+// Everything the main thread's callbacks reach. Only the main thread touches it, except the
+// fields marked atomic and the platform and core, which are thread-safe.
+struct app {
+  window_platform platform;
+  core console{platform};
+  key_tracker keys;
+
+  Display* display = nullptr;
+  int window = 0;
+  bool window_open = false;  // false once the player closed it
+  bool running = false;      // the close callback means the player only while this holds
+  int width = screen_width_px;
+  int height = screen_height_px;
+
+  // Key events taken off the X connection as they arrive, before freeglut sees them.
+  std::deque<XKeyEvent> key_events;
+
+  std::atomic<bool> game_done{false};
+  std::atomic<bool> display_stop{false};
+  program_result result;  // written by the game thread before game_done
+
+  std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(pixel_count, palette[0]);
+  page_cells drawn{};
+  bool any_drawn = false;
+  std::uint64_t seen_version = 0;
+};
+
+app* the_app = nullptr;
+
+using wire_to_event = Bool (*)(Display*, XEvent*, xEvent*);
+wire_to_event core_key_press = nullptr;
+wire_to_event core_key_release = nullptr;
+
+// Xlib calls these while it reads events off the connection: key events go to our own queue
+// and never into Xlib's, so freeglut never handles (and never drops) a key.
+Bool take_key_event(Display* d, XEvent* re, xEvent* event, wire_to_event original) {
+  if (!original(d, re, event)) return False;
+  if (the_app != nullptr) the_app->key_events.push_back(re->xkey);
+  return False;
+}
+Bool take_key_press(Display* d, XEvent* re, xEvent* event) {
+  return take_key_event(d, re, event, core_key_press);
+}
+Bool take_key_release(Display* d, XEvent* re, xEvent* event) {
+  return take_key_event(d, re, event, core_key_release);
+}
+
+x_key look_up(XKeyEvent& e) {
+  char text[8] = {};
+  KeySym keysym = NoSymbol;
+  const int n = XLookupString(&e, text, sizeof text, &keysym, nullptr);
+  return x_key{e.keycode, keysym, std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0),
+               e.state};
+}
+
+bool is_answer(const x_key& k, bool& go_on) {
+  if (k.text == "y" || k.text == "Y") return go_on = true;
+  if (k.text == "n" || k.text == "N") return !(go_on = false);
+  return false;
+}
+
+void handle_keys(app& a) {
+  while (!a.key_events.empty()) {
+    XKeyEvent e = a.key_events.front();
+    a.key_events.pop_front();
+    x_key k = look_up(e);
+    if (e.type == KeyRelease) {
+      // X auto-repeat without detectable repeat sends a release and a press with the same
+      // time: drop the release, so that a held key repeats as presses alone.
+      if (!a.key_events.empty()) {
+        const XKeyEvent& next = a.key_events.front();
+        if (next.type == KeyPress && next.keycode == e.keycode && next.time == e.time) continue;
+      }
+      if (auto r = a.keys.release(k)) a.console.key_event(*r);
+      continue;
+    }
+    if (a.platform.asking()) {
+      // The error box is up: its keys reach neither queue, and nor do their releases.
+      bool go_on = true;
+      if (is_answer(k, go_on)) a.platform.answer(go_on);
+      a.keys.swallow(k.keycode);
+      continue;
+    }
+    if (auto p = a.keys.press(k)) a.console.key_event(*p);
+  }
+}
+
+void draw_pixels(app& a) {
+  glViewport(0, 0, a.width, a.height);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  // Pixel for pixel from the window's top-left corner, whatever the window's size.
+  glWindowPos2i(0, a.height);
+  glPixelZoom(1.0f, -1.0f);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glDrawPixels(screen_width_px, screen_height_px, GL_BGRA, GL_UNSIGNED_BYTE, a.pixels.data());
+  glutSwapBuffers();
+}
+
+// Draws the picture the platform holds when it changed; a picture identical to the one last
+// drawn costs no upload and no swap.
+void present(app& a) {
+  if (a.platform.picture_version() == a.seen_version) return;
+  window_platform::picture p = a.platform.current_picture();
+  a.seen_version = p.version;
+  if (a.any_drawn && p.page == a.drawn) return;
+  a.drawn = p.page;
+  a.any_drawn = true;
+  render_page(a.drawn, a.pixels);
+  draw_pixels(a);
+}
+
+void on_display() {
+  // An exposed window gets the last picture drawn, never the live page 0.
+  if (the_app != nullptr && the_app->window_open) draw_pixels(*the_app);
+}
+
+void on_reshape(int w, int h) {
+  if (the_app == nullptr) return;
+  the_app->width = w;
+  the_app->height = h;
+}
+
+void on_close() {
+  if (the_app == nullptr || !the_app->running) return;
+  the_app->window_open = false;
+  the_app->console.request_stop(stop_cause::closed);
+  the_app->platform.close_questions();
+}
+
+[[noreturn]] void on_freeglut_error(const char* format, va_list args) {
+  std::fputs("halvane: ", stderr);
+  std::vfprintf(stderr, format, args);
+  std::fputc('\n', stderr);
+  _exit(1);
+}
+
+void on_freeglut_warning(const char* format, va_list args) {
+  std::fputs("halvane: ", stderr);
+  std::vfprintf(stderr, format, args);
+  std::fputc('\n', stderr);
+}
+
+// The display freeglut will open: its -display option, or $DISPLAY.
+const char* display_name(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "-display") == 0) return argv[i + 1];
+  }
+  return std::getenv("DISPLAY");
+}
+
+void display_thread(app& a) {
+  using clock = std::chrono::steady_clock;
+  const clock::time_point start = clock::now();
+  for (std::int64_t n = 1; !a.display_stop.load(std::memory_order_acquire); ++n) {
+    // Due times at exact multiples of 16.67 ms, so the rounding never piles up.
+    std::this_thread::sleep_until(start + std::chrono::nanoseconds(n * 50'000'000 / 3));
+    if (a.display_stop.load(std::memory_order_acquire)) break;
+    a.console.display_cycle();
+  }
+}
+
+void event_loop(app& a) {
+  const int x_fd = ConnectionNumber(a.display);
+  while (!a.game_done.load(std::memory_order_acquire)) {
+    if (a.window_open) {
+      glutMainLoopEvent();
+      handle_keys(a);
+    }
+    if (a.game_done.load(std::memory_order_acquire)) break;
+    if (a.window_open) {
+      present(a);
+      // XPending flushes our requests and reads what has come; key events land in our queue.
+      const int queued = XPending(a.display);
+      handle_keys(a);
+      if (queued > 0) continue;
+    }
+    pollfd fds[2] = {{a.platform.notice_fd(), POLLIN, 0}, {x_fd, POLLIN, 0}};
+    if (poll(fds, a.window_open ? 2 : 1, -1) < 0 && errno != EINTR) break;
+    if ((fds[0].revents & POLLIN) != 0) a.platform.take_notice();
+  }
+}
+
+}  // namespace
+
+int run_window(int argc, char** argv, void (*entry)()) {
+  const char* name = display_name(argc, argv);
+  if (Display* probe = XOpenDisplay(name)) {
+    XCloseDisplay(probe);
+  } else {
+    std::fprintf(stderr, "halvane: cannot open the display \"%s\": the game needs an X display\n",
+                 name != nullptr ? name : "");
+    return 1;
+  }
+
+  // The frames are small: llvmpipe's worker threads would cost more than they give.
+  setenv("LP_NUM_THREADS", "0", 0);
+
+  glutInitErrorFunc(on_freeglut_error);
+  glutInitWarningFunc(on_freeglut_warning);
+  glutInitWindowPosition(0, 0);
+  glutInitWindowSize(screen_width_px, screen_height_px);
+  glutInit(&argc, argv);
+  glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
+  glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+
+  app a;
+  the_app = &a;
+  a.window = glutCreateWindow("Untitled");
+  a.window_open = true;
+  a.display = glXGetCurrentDisplay();
+  glutDisplayFunc(on_display);
+  glutReshapeFunc(on_reshape);
+  glutCloseFunc(on_close);
+
+  // Every key event of freeglut's connection comes to us first (see take_key_event).
+  core_key_press = XESetWireToEvent(a.display, KeyPress, take_key_press);
+  core_key_release = XESetWireToEvent(a.display, KeyRelease, take_key_release);
+  XkbSetDetectableAutoRepeat(a.display, True, nullptr);
+  a.running = true;
+
+  std::thread game([&a, entry] {
+    a.result = a.console.run(entry);
+    a.game_done.store(true, std::memory_order_release);
+    a.platform.notify_main();
+  });
+  std::thread display([&a] { display_thread(a); });
+
+  event_loop(a);
+
+  a.display_stop.store(true, std::memory_order_release);
+  display.join();
+  game.join();
+
+  a.running = false;
+  if (a.window_open) {
+    XESetWireToEvent(a.display, KeyPress, core_key_press);
+    XESetWireToEvent(a.display, KeyRelease, core_key_release);
+    glutDestroyWindow(a.window);
+  }
+  the_app = nullptr;
+  return a.result.exit_code;
+}
+
+}  // namespace console::window
