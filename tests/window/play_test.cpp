@@ -1,0 +1,229 @@
+// The real program on a real X server: typed with XTEST key events, read back from the
+// window's pixels.
+// gtest before the X headers, whose macros (None, Bool) clash with its names.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/keysym.h>
+// clang-format on
+#include <unistd.h>
+
+#include <regex>
+#include <thread>
+
+#include "tests/window/x_harness.h"
+
+namespace window_test {
+namespace {
+
+constexpr std::uint32_t green = 0x00AA00, black = 0x000000;
+const char* const any_key = "Press any key to continue";
+
+bool shows_introduction(const screen& s) {
+  return s.row(1).empty() && s.row(2).empty() &&
+         s.row(3) ==
+             "After a late night of playing video games and watching reruns of Night Court." &&
+         s.row(7) == "in. Besides, whats the worse that can happen in making a cup of coffee?" &&
+         s.row(8).empty();
+}
+
+// The title screen with the timed input running: its countdown stands on row 2.
+bool at_prompt(const screen& s) {
+  static const std::regex countdown(" {31}   [0-4]:[ 1-5][0-9]\\.[0-9]{3}");
+  return std::regex_match(s.row(2), countdown) && s.row(18) == "If you are stuck just type HELP." &&
+         s.row(20).starts_with(">");
+}
+
+bool at_empty_prompt(const screen& s) {
+  return at_prompt(s) && s.row(20) == ">";
+}
+
+// Starts the game and leaves the introduction, so that the first prompt waits for a command.
+void to_first_prompt(running_game& game) {
+  ASSERT_TRUE(shows_introduction(game.wait_for(shows_introduction)));
+  game.tap({XK_Return});
+  ASSERT_TRUE(at_empty_prompt(game.wait_for(at_empty_prompt)));
+}
+
+TEST(play, introduction_waits_for_a_key_that_gives_a_character_then_the_title_comes) {
+  running_game game;
+  screen s = game.wait_for(shows_introduction);
+  ASSERT_TRUE(shows_introduction(s)) << s.text();
+  EXPECT_TRUE(s.all_in(green, black));
+
+  // Modifiers alone reach only the key-hit queue: the introduction stays.
+  game.tap({XK_Shift_L});
+  game.tap({XK_Control_L});
+  game.tap({XK_Alt_L});
+  game.tap({XK_Caps_Lock});
+  game.tap({XK_Caps_Lock});
+  s = game.wait_for([](const screen& now) { return !shows_introduction(now); }, 600ms);
+  EXPECT_TRUE(shows_introduction(s)) << s.text();
+
+  // A bigger window keeps the picture at its top-left corner, black around it.
+  game.resize_window(800, 600);
+  s = game.wait_for([](const screen& now) { return now.width == 800 && shows_introduction(now); });
+  EXPECT_TRUE(shows_introduction(s)) << s.text();
+  EXPECT_EQ(s.outside, black);
+
+  game.tap({XK_a});
+  s = game.wait_for(at_empty_prompt);
+  ASSERT_TRUE(at_empty_prompt(s)) << s.text();
+  EXPECT_EQ(s.row(8), " |__________|/ ||        Halvane");
+  EXPECT_EQ(s.row(9), "  |\\__,,__/    ||        Version 1.4");
+  EXPECT_EQ(s.row(16), "~~~~~~~~~~~~~~");
+  EXPECT_TRUE(s.all_in(green, black));
+}
+
+TEST(play, each_kind_of_command_screen_shows_and_gives_way_to_the_title) {
+  running_game game;
+  to_first_prompt(game);
+
+  // The echo grows as the command is typed, upper-cased.
+  game.type("hel");
+  screen s = game.wait_for([](const screen& now) { return now.row(20) == "> HEL"; });
+  ASSERT_EQ(s.row(20), "> HEL") << s.text();
+  game.type("p\r");
+  s = game.wait_for_row(10, "PRESS ANY KEY...");
+  ASSERT_EQ(s.row(1), "HERE ARE SOME BASIC COMMANDS THAT CAN BE USED IN THE GAME...") << s.text();
+  EXPECT_EQ(s.row(3), "EXAMINE (OBJECT)             - EXAMINE AN OBJECT");
+  EXPECT_EQ(s.row(8), "END                          - END GAME");
+  s = game.tap_until({XK_space}, at_empty_prompt);
+  ASSERT_TRUE(at_empty_prompt(s)) << s.text();
+
+  game.type("inventory\r");
+  s = game.wait_for_row(8, "PRESS ANY KEY...");
+  ASSERT_EQ(s.row(1), "INVENTORY...") << s.text();
+  EXPECT_EQ(s.row(3), "A cup cold water.");
+  EXPECT_EQ(s.row(4), "A pouch serving pouch of fine ground up Columbian coffee beans.");
+  EXPECT_EQ(s.row(5), "A single cup coffee maker.");
+  EXPECT_EQ(s.row(6), "A run of the mill white mug.");
+  s = game.tap_until({XK_Down}, at_empty_prompt);  // an extended key ends it too
+  ASSERT_TRUE(at_empty_prompt(s)) << s.text();
+
+  game.type("  Make Coffee \r");
+  s = game.wait_for_row(3, "and a sense of excitement overcomes you. It's almost ready...");
+  ASSERT_EQ(s.row(1), "With everything where it's suppose to be, you stand back, and listen as the")
+      << s.text();
+  EXPECT_EQ(s.row(2), "coffee maker makes you the perfect cup of coffee. The smell fills the room");
+  EXPECT_TRUE(s.row(4).empty());
+  EXPECT_TRUE(s.all_in(green, black));
+  s = game.tap_until({XK_x}, at_empty_prompt);
+  ASSERT_TRUE(at_empty_prompt(s)) << s.text();
+}
+
+TEST(play, backspace_and_ctrl_h_edit_and_a_held_key_repeats) {
+  running_game game;
+  to_first_prompt(game);
+  game.type("ab\b");
+  game.tap({XK_Control_L, XK_h});
+  game.type("c");
+  screen s = game.wait_for([](const screen& now) { return now.row(20) == "> C"; });
+  ASSERT_EQ(s.row(20), "> C") << s.text();
+
+  // Held down, a key repeats as further presses, each one typed.
+  game.key_down(XK_z);
+  s = game.wait_for([](const screen& now) { return now.row(20).starts_with("> CZZZ"); });
+  game.key_up(XK_z);
+  EXPECT_TRUE(s.row(20).starts_with("> CZZZ")) << s.text();
+}
+
+TEST(play, quitting_keeps_the_prompt_screen_and_ends_with_exit_code_0_after_a_key) {
+  running_game game;
+  to_first_prompt(game);
+  game.type("quit\r");
+  screen s = game.wait_for_row(30, any_key);
+  ASSERT_EQ(s.row(30), any_key) << s.text();
+  EXPECT_EQ(s.row(20), "> QUIT");
+  EXPECT_EQ(s.row(18), "If you are stuck just type HELP.");
+  EXPECT_EQ(game.tap_until_exit({XK_Return}), 0);
+}
+
+TEST(play, drinking_the_coffee_wins_and_ends_with_exit_code_0_after_a_key) {
+  running_game game;
+  to_first_prompt(game);
+  game.type("drink coffee\r");
+  screen s = game.wait_for_row(30, any_key);
+  ASSERT_EQ(s.row(30), any_key) << s.text();
+  EXPECT_EQ(s.row(1), "You smell the aroma coming from the cup and as you take this is in.");
+  EXPECT_EQ(s.row(4), "to the perfect day.");
+  EXPECT_EQ(s.row(6), "Thank you for playing.");
+  EXPECT_EQ(s.row(7), "Halvane V1.4");
+  EXPECT_TRUE(s.row(8).empty());
+  EXPECT_EQ(game.tap_until_exit({XK_space}), 0);
+}
+
+TEST(play, the_time_out_fires_the_player_and_ends_with_exit_code_0_after_a_key) {
+  const char* faketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
+  ASSERT_EQ(access(faketime, R_OK), 0) << faketime << " is missing: install faketime";
+  // Every clock of the program runs 20 times as fast: five minutes pass in 15 seconds.
+  running_game game({std::string("LD_PRELOAD=") + faketime, "FAKETIME=+0 x20"});
+  to_first_prompt(game);
+  screen s = game.wait_for_row(30, any_key, 40s);
+  ASSERT_EQ(s.row(30), any_key) << s.text();
+  EXPECT_EQ(s.row(1), "The coffee isn't ready yet, your boss walks in, and looks at you like an");
+  EXPECT_EQ(s.row(3), "up your things, you are fired.-");
+  EXPECT_EQ(s.row(5), "Well, now your out of a job and still no coffee. Tough luck...");
+  EXPECT_TRUE(s.row(20).empty());
+  EXPECT_EQ(game.tap_until_exit({XK_Return}), 0);
+}
+
+TEST(play, pause_holds_the_game_until_a_key_that_is_swallowed) {
+  running_game game;
+  to_first_prompt(game);
+  game.tap({XK_Pause});
+  // Paused, the game draws nothing: the countdown stands still.
+  screen before = game.wait_for(at_prompt, 1s);
+  std::this_thread::sleep_for(300ms);
+  screen held =
+      game.wait_for([&](const screen& now) { return now.row(2) != before.row(2); }, 500ms);
+  EXPECT_EQ(held.row(2), before.row(2));
+
+  // The key that ends the pause reaches no queue: the command is Q alone, and it quits.
+  game.type("x");
+  game.type("q\r");
+  screen s = game.wait_for_row(30, any_key);
+  EXPECT_EQ(s.row(20), "> Q") << s.text();
+  EXPECT_EQ(game.tap_until_exit({XK_space}), 0);
+}
+
+TEST(play, ctrl_break_ends_the_program_at_once_with_exit_code_0) {
+  running_game game;
+  to_first_prompt(game);
+  game.tap({XK_Control_L, XK_Pause});
+  EXPECT_EQ(game.wait_exit(5s), 0);
+}
+
+// Where the window is closed: the program ends at once, in every kind of wait.
+struct close_case {
+  const char* name;
+  void (*reach)(running_game&);
+};
+
+class closing : public ::testing::TestWithParam<close_case> {};
+
+TEST_P(closing, ends_the_program_at_once_with_exit_code_0) {
+  running_game game;
+  GetParam().reach(game);
+  if (HasFatalFailure()) return;
+  game.close_window();
+  EXPECT_EQ(game.wait_exit(5s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    window, closing,
+    ::testing::Values(close_case{"introduction",
+                                 [](running_game& g) {
+                                   ASSERT_TRUE(shows_introduction(g.wait_for(shows_introduction)));
+                                 }},
+                      close_case{"prompt", [](running_game& g) { to_first_prompt(g); }},
+                      close_case{"help_screen",
+                                 [](running_game& g) {
+                                   to_first_prompt(g);
+                                   g.type("h\r");
+                                   ASSERT_EQ(g.wait_for_row(10, "PRESS ANY KEY...").row(10),
+                                             "PRESS ANY KEY...");
+                                 }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace window_test
