@@ -1,6 +1,8 @@
 // The countdown on row 2 and the time-out.
 #include <gtest/gtest.h>
 
+#include <iomanip>
+
 #include "tests/game/game_session.h"
 
 namespace game_test {
@@ -13,7 +15,8 @@ struct countdown_case {
 };
 
 void PrintTo(const countdown_case& c, std::ostream* os) {
-  *os << c.remaining_ms << " ms left, start " << c.start_time_of_day;
+  *os << c.remaining_ms << " ms left, start " << std::fixed << std::setprecision(3)
+      << c.start_time_of_day;
 }
 
 class countdown : public ::testing::TestWithParam<countdown_case> {};

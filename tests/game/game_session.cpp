@@ -25,6 +25,13 @@ session::session(double start_time_of_day) : platform_(start_time_of_day) {
   });
 }
 
+session::~session() {
+  for (const console::error_report& e : platform_.errors()) {
+    ADD_FAILURE() << "run-time error " << e.number << " in " << e.operation << " at line " << e.line
+                  << ": " << e.message;
+  }
+}
+
 void session::take_introduction(char c) {
   platform_.tap(introduction_key_at, c);
   origin_ = introduction_key_at;

@@ -33,6 +33,10 @@ inline constexpr std::int64_t typing_gap = 100 * ms;
 class session {
  public:
   explicit session(double start_time_of_day = 36'000.0);
+  // A game in play never makes a console operation report a run-time error.
+  ~session();
+  session(const session&) = delete;
+  session& operator=(const session&) = delete;
 
   // ---- Script. The cursor is the time of the next scripted key. ----
   // The introduction's key, at `introduction_key_at`.
