@@ -225,5 +225,39 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// The run-time error box: over the presented frame, answered by Y or N alone.
+bool shows_error_box(const screen& s) {
+  return s.text().find("| Run-time error 3 in line ") != std::string::npos &&
+         s.text().find("| Cursor position off the screen") != std::string::npos &&
+         s.text().find("| Continue (Y/N)?") != std::string::npos;
+}
+
+TEST(run_time_error, y_goes_on_and_neither_answer_nor_other_keys_reach_the_queues) {
+  running_game probe({}, ERROR_PROBE_PROGRAM);
+  ASSERT_EQ(probe.wait_for_row(1, "Before the error").row(1), "Before the error");
+  screen s = probe.tap_until({XK_Return}, shows_error_box);
+  ASSERT_TRUE(shows_error_box(s)) << s.text();
+  EXPECT_EQ(s.row(1), "Before the error");  // the box stands over the presented frame
+  probe.type("x");                          // not an answer: the box stays
+  s = probe.wait_for([](const screen& now) { return !shows_error_box(now); }, 300ms);
+  ASSERT_TRUE(shows_error_box(s)) << s.text();
+  probe.type("y");
+  s = probe.wait_for_row(2, "After the error");
+  ASSERT_EQ(s.row(2), "After the error") << s.text();
+  EXPECT_FALSE(shows_error_box(s));
+  // Neither the x nor the y reached the character buffer: the first key read is this k.
+  probe.type("k");
+  s = probe.wait_for_row(3, "Key: k");
+  EXPECT_EQ(s.row(3), "Key: k") << s.text();
+  EXPECT_EQ(probe.tap_until_exit({XK_space}), 0);
+}
+
+TEST(run_time_error, n_ends_the_program) {
+  running_game probe({}, ERROR_PROBE_PROGRAM);
+  ASSERT_TRUE(shows_error_box(probe.tap_until({XK_Return}, shows_error_box)));
+  probe.tap({XK_Shift_L, XK_n});
+  EXPECT_EQ(probe.wait_exit(5s), 1);
+}
+
 }  // namespace
 }  // namespace window_test

@@ -142,7 +142,7 @@ std::string test_display() {
   return ":" + number;
 }
 
-running_game::running_game(std::vector<std::string> environment) {
+running_game::running_game(std::vector<std::string> environment, std::string program) {
   XSetErrorHandler(note_x_error);
   const std::string name = test_display();
   display_ = XOpenDisplay(name.c_str());
@@ -158,9 +158,8 @@ running_game::running_game(std::vector<std::string> environment) {
     std::vector<char*> envp;
     for (auto& e : entries) envp.push_back(e.data());
     envp.push_back(nullptr);
-    char program[] = HALVANE_PROGRAM;
-    char* argv[] = {program, nullptr};
-    execve(program, argv, envp.data());
+    char* argv[] = {program.data(), nullptr};
+    execve(program.c_str(), argv, envp.data());
     _exit(127);
   }
 

@@ -42,9 +42,10 @@ std::string test_display();
 
 class running_game {
  public:
-  // Starts the program with these extra environment entries ("NAME=value") and waits for its
-  // window.
-  explicit running_game(std::vector<std::string> environment = {});
+  // Starts the program (the game unless told otherwise) with these extra environment entries
+  // ("NAME=value") and waits for its window.
+  explicit running_game(std::vector<std::string> environment = {},
+                        std::string program = HALVANE_PROGRAM);
   ~running_game();
   running_game(const running_game&) = delete;
   running_game& operator=(const running_game&) = delete;
