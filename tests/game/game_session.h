@@ -1,10 +1,10 @@
 // A whole game on the simulated platform, scripted ahead of the run, and the screens the
 // player is meant to see.
 //
-// Script times keep clear of the moments where two things happen at once: every key lands
-// 10 ms past a multiple of 50 ms (display cycles fall on thirds of 50 ms), and typing starts
-// half a typing gap after the last key that restarted the input's 30-a-second passes, so
-// that a key never arrives at the very moment a pass reads the key-hit queue.
+// The script's own times keep clear of the moments where two things happen at once: its keys
+// land 10 ms past a multiple of 50 ms (display cycles fall on thirds of 50 ms), and typing
+// starts half a typing gap after the last key that restarted the input's 30-a-second passes,
+// so that a key never arrives at the very moment a pass reads the key-hit queue.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -67,7 +67,6 @@ class session {
   sim::result play(std::int64_t more = 1 * seconds);
 
   // ---- After the run. ----
-  bool seen(int look) const { return looks_.at(static_cast<std::size_t>(look)).page.has_value(); }
   const console::page_cells& page(int look) const;
   std::string screen(int look) const { return sim::screen_text(page(look)); }
   std::int64_t built_at(int look) const;
