@@ -61,7 +61,10 @@ console::text read_timed_line() {
     console::move_cursor(2, 32);
     console::print_formatted(texts::countdown_picture, {countdown_minutes, countdown_seconds});
 
-    if (remaining_time <= 0) time_out_ending();
+    // Tested on the whole milliseconds it stands for: a pass whose clock reads the deadline
+    // itself finds no time left, even where the sum that set the deadline came out a hair
+    // above that reading.
+    if (remaining_ms <= 0) time_out_ending();
     console::present_frame();
   } while (key_code != 13);
 

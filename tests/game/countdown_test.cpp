@@ -106,6 +106,19 @@ TEST(time_out, goes_on_with_one_millisecond_left_and_comes_at_zero) {
   EXPECT_TRUE(shows(s.page(fired), time_out_rows()));
 }
 
+// A pass whose clock reads the deadline itself finds no time left. Left at 131.604 s, the
+// introduction sets a deadline that lies a hair above the clock's later reading of 431.604 s.
+TEST(time_out, comes_in_the_pass_that_reads_the_deadline_itself) {
+  session s(131.494);
+  s.take_introduction();
+  s.command("i");
+  const std::int64_t deadline_at = introduction_key_at + 300'000 * ms;
+  s.key_at(deadline_at);
+  int first_pass = s.look_after(deadline_at);
+  s.play();
+  EXPECT_TRUE(shows(s.page(first_pass), time_out_rows()));
+}
+
 // Time runs on while the help screen is up, unseen; the first pass after it fires the player.
 TEST(time_out, noticed_in_the_first_pass_after_a_help_screen_left_past_the_deadline) {
   session s;
