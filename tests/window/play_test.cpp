@@ -65,6 +65,11 @@ TEST(play, introduction_waits_for_a_key_that_gives_a_character_then_the_title_co
   EXPECT_TRUE(shows_introduction(s)) << s.text();
   EXPECT_EQ(s.outside, black);
 
+  // Uncovered, the window paints its last frame again.
+  game.cover_and_uncover();
+  s = game.wait_for([](const screen& now) { return now.all_in(green, black); });
+  EXPECT_TRUE(shows_introduction(s) && s.all_in(green, black)) << s.text();
+
   game.tap({XK_a});
   s = game.wait_for(at_empty_prompt);
   ASSERT_TRUE(at_empty_prompt(s)) << s.text();
@@ -186,6 +191,14 @@ TEST(play, pause_holds_the_game_until_a_key_that_is_swallowed) {
   EXPECT_EQ(game.tap_until_exit({XK_space}), 0);
 }
 
+TEST(start, without_a_display_says_so_and_exits_non_zero) {
+  for (const char* display : {"DISPLAY=", "DISPLAY=:99"}) {
+    const finished f = run_to_end(HALVANE_PROGRAM, {display, "PATH=/usr/bin:/bin"});
+    EXPECT_EQ(f.exit_code, 1) << display;
+    EXPECT_NE(f.errors.find("cannot open the display"), std::string::npos) << f.errors;
+  }
+}
+
 TEST(play, ctrl_break_ends_the_program_at_once_with_exit_code_0) {
   running_game game;
   to_first_prompt(game);
@@ -198,6 +211,10 @@ struct close_case {
   const char* name;
   void (*reach)(running_game&);
 };
+
+void PrintTo(const close_case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class closing : public ::testing::TestWithParam<close_case> {};
 

@@ -134,6 +134,36 @@ screen decode(const std::vector<std::uint32_t>& pixels, int stride) {
   return s;
 }
 
+finished run_to_end(const std::string& program, const std::vector<std::string>& environment) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_fds[1], 2);
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    std::vector<std::string> entries = environment;
+    std::vector<char*> envp;
+    for (auto& e : entries) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string path = program;
+    char* argv[] = {path.data(), nullptr};
+    execve(path.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  finished f;
+  char buffer[512];
+  for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
+    f.errors.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  f.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return f;
+}
+
 std::string test_display() {
   if (const char* given = std::getenv("HALVANE_TEST_DISPLAY")) return given;  // a run by hand
   std::ifstream in(WINDOW_TEST_STATE_DIR "/display");
@@ -296,6 +326,30 @@ void running_game::close_window() {
   e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
   e.xclient.data.l[1] = CurrentTime;
   XSendEvent(display_, window_, False, NoEventMask, &e);
+  sync();
+}
+
+void running_game::cover_and_uncover() {
+  const int screen_number = DefaultScreen(display_);
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  a.background_pixel = WhitePixel(display_, screen_number);
+  const Window cover =
+      XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, 700, 500, 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+  XMapRaised(display_, cover);
+  sync();
+  // Wait until the cover stands: the game's window then reads white.
+  const auto deadline = clock::now() + 5s;
+  while (clock::now() < deadline) {
+    XImage* image =
+        XGetImage(display_, DefaultRootWindow(display_), 10, 10, 1, 1, AllPlanes, ZPixmap);
+    const bool white = image != nullptr && (XGetPixel(image, 0, 0) & 0xFFFFFF) == 0xFFFFFF;
+    if (image != nullptr) XDestroyImage(image);
+    if (white) break;
+    std::this_thread::sleep_for(5ms);
+  }
+  XDestroyWindow(display_, cover);
   sync();
 }
 

@@ -36,6 +36,14 @@ struct screen {
 // Decodes a 640x480 picture (0xRRGGBB, row-major from the top left) into text.
 screen decode(const std::vector<std::uint32_t>& pixels, int stride);
 
+// Runs `program` with `environment` as its whole environment; returns its exit code and what
+// it wrote on stderr.
+struct finished {
+  int exit_code = -1;
+  std::string errors;
+};
+finished run_to_end(const std::string& program, const std::vector<std::string>& environment);
+
 // The X server that the test fixture started (its display name is in a file), or the one
 // that HALVANE_TEST_DISPLAY names.
 std::string test_display();
@@ -75,6 +83,9 @@ class running_game {
   // Asks the window to close, as a window manager does when the player clicks its close box.
   void close_window();
   void resize_window(int width, int height);
+  // Lays a white window over the game's window and takes it away again, so that the game's
+  // window must repaint itself.
+  void cover_and_uncover();
 
   // The exit code once the program ended by itself within `timeout`; nullopt otherwise.
   std::optional<int> wait_exit(milliseconds timeout = 10s);
