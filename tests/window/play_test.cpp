@@ -176,10 +176,11 @@ TEST(play, pause_holds_the_game_until_a_key_that_is_swallowed) {
   running_game game;
   to_first_prompt(game);
   game.tap({XK_Pause});
-  // Paused, the game draws nothing: the countdown stands still.
-  screen before = game.wait_for(at_prompt, 1s);
+  // Paused, the game draws nothing: once the pause has taken hold, the countdown stands still.
   std::this_thread::sleep_for(300ms);
-  screen held =
+  const screen before = game.read_screen();
+  ASSERT_TRUE(at_prompt(before)) << before.text();
+  const screen held =
       game.wait_for([&](const screen& now) { return now.row(2) != before.row(2); }, 500ms);
   EXPECT_EQ(held.row(2), before.row(2));
 
