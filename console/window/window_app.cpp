@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -90,10 +91,11 @@ x_key look_up(XKeyEvent& e) {
                e.state};
 }
 
-bool is_answer(const x_key& k, bool& go_on) {
-  if (k.text == "y" || k.text == "Y") return go_on = true;
-  if (k.text == "n" || k.text == "N") return !(go_on = false);
-  return false;
+// The answer a key gives to the error box: Y goes on, N ends; other keys give none.
+std::optional<bool> answer_of(const x_key& k) {
+  if (k.text == "y" || k.text == "Y") return true;
+  if (k.text == "n" || k.text == "N") return false;
+  return std::nullopt;
 }
 
 void handle_keys(app& a) {
@@ -113,8 +115,7 @@ void handle_keys(app& a) {
     }
     if (a.platform.asking()) {
       // The error box is up: its keys reach neither queue, and nor do their releases.
-      bool go_on = true;
-      if (is_answer(k, go_on)) a.platform.answer(go_on);
+      if (auto go_on = answer_of(k)) a.platform.answer(*go_on);
       a.keys.swallow(k.keycode);
       continue;
     }
