@@ -192,6 +192,33 @@ TEST(play, pause_holds_the_game_until_a_key_that_is_swallowed) {
   EXPECT_EQ(game.tap_until_exit({XK_space}), 0);
 }
 
+TEST(play, alt_enter_is_swallowed_and_ends_no_command) {
+  running_game game;
+  to_first_prompt(game);
+  game.type("q");
+  game.tap({XK_Alt_L, XK_Return});
+  game.type("uit\r");
+  screen s = game.wait_for_row(30, any_key);
+  EXPECT_EQ(s.row(20), "> QUIT") << s.text();
+  EXPECT_EQ(game.tap_until_exit({XK_space}), 0);
+}
+
+TEST(play, a_key_that_freeglut_never_reports_ends_the_wait_for_a_key) {
+  running_game game;
+  to_first_prompt(game);
+  game.type("help\r");
+  ASSERT_EQ(game.wait_for_row(10, "PRESS ANY KEY...").row(10), "PRESS ANY KEY...");
+  // Caps Lock ends the help screen's wait for any key, though it gives no character; then one
+  // key that gives a character leaves the screen.
+  for (int i = 0; i < 2; ++i) {
+    std::this_thread::sleep_for(100ms);
+    game.tap({XK_Caps_Lock});
+  }
+  game.type("x");
+  screen s = game.wait_for(at_empty_prompt, 3s);
+  EXPECT_TRUE(at_empty_prompt(s)) << s.text();
+}
+
 TEST(start, without_a_display_says_so_and_exits_non_zero) {
   for (const char* display : {"DISPLAY=", "DISPLAY=:99"}) {
     const finished f = run_to_end(HALVANE_PROGRAM, {display, "PATH=/usr/bin:/bin"});
