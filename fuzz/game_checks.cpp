@@ -223,6 +223,9 @@ const char* misfit_prompt_screen(const page_cells& p, prompt_view& out) {
                                             sizeof(cell) * (console::columns - countdown_column +
                                                             1 - countdown_width)) == 0
                           : std::memcmp(got, want, sizeof(cell) * console::columns) == 0;
+    if (!same && r == countdown_row && !skip_countdown) {
+      return "row 2 holds neither the title's row nor an 11-character countdown";
+    }
     if (!same) return "the title rows are not the title";
   }
 
