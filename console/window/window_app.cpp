@@ -114,8 +114,14 @@ void handle_keys(app& a) {
       continue;
     }
     if (a.platform.asking()) {
-      // The error box is up: its keys reach neither queue, and nor do their releases.
-      if (auto go_on = answer_of(k)) a.platform.answer(*go_on);
+      // The error box is up: its keys reach neither queue, and nor do their releases. Only
+      // Ctrl+Break still stops the program at once.
+      if (auto go_on = answer_of(k)) {
+        a.platform.answer(*go_on);
+      } else if (const struct key_event p = translate_press(k); p.role == key_role::brk) {
+        a.console.key_event(p);
+        a.platform.answer(true);  // the core's next check finds the stop
+      }
       a.keys.swallow(k.keycode);
       continue;
     }

@@ -297,11 +297,17 @@ TEST(run_time_error, y_goes_on_and_neither_answer_nor_other_keys_reach_the_queue
   EXPECT_EQ(probe.tap_until_exit({XK_space}), 0);
 }
 
-TEST(run_time_error, n_ends_the_program) {
+TEST(run_time_error, n_ends_the_program_and_so_does_ctrl_break) {
+  {
+    running_game probe({}, ERROR_PROBE_PROGRAM);
+    ASSERT_TRUE(shows_error_box(probe.tap_until({XK_Return}, shows_error_box)));
+    probe.tap({XK_Shift_L, XK_n});
+    EXPECT_EQ(probe.wait_exit(5s), 1);  // declined
+  }
   running_game probe({}, ERROR_PROBE_PROGRAM);
   ASSERT_TRUE(shows_error_box(probe.tap_until({XK_Return}, shows_error_box)));
-  probe.tap({XK_Shift_L, XK_n});
-  EXPECT_EQ(probe.wait_exit(5s), 1);
+  probe.tap({XK_Control_L, XK_Pause});
+  EXPECT_EQ(probe.wait_exit(5s), 0);
 }
 
 }  // namespace
