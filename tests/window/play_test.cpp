@@ -297,18 +297,40 @@ TEST(run_time_error, y_goes_on_and_neither_answer_nor_other_keys_reach_the_queue
   EXPECT_EQ(probe.tap_until_exit({XK_space}), 0);
 }
 
-TEST(run_time_error, n_ends_the_program_and_so_does_ctrl_break) {
-  {
-    running_game probe({}, ERROR_PROBE_PROGRAM);
-    ASSERT_TRUE(shows_error_box(probe.tap_until({XK_Return}, shows_error_box)));
-    probe.tap({XK_Shift_L, XK_n});
-    EXPECT_EQ(probe.wait_exit(5s), 1);  // declined
-  }
+// The ways out of the error box that end the program, with the exit code each gives.
+struct box_end_case {
+  const char* name;
+  void (*act)(running_game&);
+  int exit_code;
+};
+
+void PrintTo(const box_end_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class error_box_end : public ::testing::TestWithParam<box_end_case> {};
+
+TEST_P(error_box_end, ends_the_program) {
   running_game probe({}, ERROR_PROBE_PROGRAM);
   ASSERT_TRUE(shows_error_box(probe.tap_until({XK_Return}, shows_error_box)));
-  probe.tap({XK_Control_L, XK_Pause});
-  EXPECT_EQ(probe.wait_exit(5s), 0);
+  GetParam().act(probe);
+  EXPECT_EQ(probe.wait_exit(5s), GetParam().exit_code);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    run_time_error, error_box_end,
+    ::testing::Values(box_end_case{"declined_with_n",
+                                   [](running_game& g) {
+                                     g.tap({XK_Shift_L, XK_n});
+                                   },
+                                   1},
+                      box_end_case{"ctrl_break",
+                                   [](running_game& g) {
+                                     g.tap({XK_Control_L, XK_Pause});
+                                   },
+                                   0},
+                      box_end_case{"window_closed", [](running_game& g) { g.close_window(); }, 0}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace window_test
