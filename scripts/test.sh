@@ -19,7 +19,10 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 step "benchmarks: one short run each, to show they run (the figures mean nothing here)"
 for b in build/bench/*_bench; do
   [ -x "$b" ] || continue
-  "$b" --benchmark_min_time=0.01 >/dev/null
+  if ! "$b" --benchmark_min_time=0.01 >"$b.smoke.log" 2>&1; then
+    cat "$b.smoke.log"
+    exit 1
+  fi
   echo "ran $(basename "$b")"
 done
 
