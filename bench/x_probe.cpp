@@ -1,0 +1,356 @@
+// Measures the real program on an X server (HALVANE_TEST_DISPLAY names it): used by
+// bench/measure.sh. Each mode prints one line of "name=value" figures.
+//
+//   x_probe cpu SECONDS XSERVER_PID SCREEN PROGRAM
+//       SCREEN is prompt, help, coffee or end (the game taken there), or bare (a program that
+//       draws by itself). Prints the CPU of the program and of the X server over SECONDS, in
+//       percent of one core, and the program's resident memory.
+//   x_probe launch COUNT PROGRAM
+//       Starts the game COUNT times; the time from the start to the first frame of the
+//       introduction on the window, median and largest, in ms.
+//   x_probe latency COUNT PROGRAM
+//       At the prompt, COUNT single key presses; the time from the press reaching the X server
+//       to the frame that shows it, median and 95th percentile, in ms.
+//   x_probe soak SECONDS SCREEN PROGRAM
+//       Resident memory on SCREEN (as for cpu) at the start and every minute; with SCREEN
+//       prompt it runs until the countdown has run out. Prints one line a minute.
+// The window tests' harness starts the game and leads it to its screens.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/window/x_harness.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using clock_type = std::chrono::steady_clock;
+using window_test::running_game;
+using window_test::screen;
+
+const char* const any_key = "Press any key to continue";
+
+double ms_since(clock_type::time_point t) {
+  return std::chrono::duration<double, std::milli>(clock_type::now() - t).count();
+}
+
+// utime + stime of a process, in clock ticks.
+long long cpu_ticks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) throw std::runtime_error("no /proc stat for a pid");
+  std::istringstream rest(line.substr(close + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  for (int i = 3; rest >> field; ++i) {
+    if (i == 14) utime = std::stoll(field);
+    if (i == 15) {
+      stime = std::stoll(field);
+      break;
+    }
+  }
+  return utime + stime;
+}
+
+struct memory {
+  long long rss_kb = 0, private_kb = 0;
+};
+
+memory resident(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  memory m;
+  std::string key;
+  long long value = 0;
+  std::string unit;
+  while (in >> key >> value >> unit) {
+    if (key == "Rss:") m.rss_kb = value;
+    if (key == "Private_Clean:" || key == "Private_Dirty:") m.private_kb += value;
+  }
+  return m;
+}
+
+bool shows_introduction(const screen& s) {
+  return s.row(3) == "After a late night of playing video games and watching reruns of Night Court.";
+}
+
+bool at_empty_prompt(const screen& s) {
+  return s.row(18) == "If you are stuck just type HELP." && s.row(20) == ">" &&
+         s.row(2).size() == 42;
+}
+
+void expect(bool ok, const std::string& what, const screen& s) {
+  if (!ok) throw std::runtime_error(what + " did not show:\n" + s.text());
+}
+
+void to_prompt(running_game& game) {
+  expect(shows_introduction(game.wait_for(shows_introduction)), "the introduction",
+         game.read_screen());
+  game.tap({XK_Return});
+  screen s = game.wait_for(at_empty_prompt);
+  expect(at_empty_prompt(s), "the prompt", s);
+}
+
+// Takes the game to a screen that stays until a key: help, coffee, end; or to the prompt.
+void to_screen(running_game& game, const std::string& which) {
+  to_prompt(game);
+  if (which == "prompt") return;
+  screen s;
+  if (which == "help") {
+    game.type("help\r");
+    s = game.wait_for_row(10, "PRESS ANY KEY...");
+    expect(s.row(10) == "PRESS ANY KEY...", "the help screen", s);
+  } else if (which == "coffee") {
+    game.type("make coffee\r");
+    s = game.wait_for_row(3, "and a sense of excitement overcomes you. It's almost ready...");
+    expect(s.row(3).starts_with("and a sense"), "the coffee screen", s);
+  } else if (which == "end") {
+    game.type("quit\r");
+    s = game.wait_for_row(30, any_key);
+    expect(s.row(30) == any_key, "the end prompt", s);
+  } else {
+    throw std::runtime_error("unknown screen " + which);
+  }
+}
+
+// A program that draws by itself (the bare window): started, its window waited for.
+class plain_program {
+ public:
+  explicit plain_program(const std::string& path) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("DISPLAY", window_test::test_display().c_str(), 1);
+      execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Its first frames: give it a second to settle, as the game gets while it is led.
+    std::this_thread::sleep_for(1s);
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) throw std::runtime_error(path + " ended early");
+  }
+  ~plain_program() {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  plain_program(const plain_program&) = delete;
+  plain_program& operator=(const plain_program&) = delete;
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+void measure_cpu(double seconds, pid_t program, pid_t x_server) {
+  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  const long long p0 = cpu_ticks(program), x0 = cpu_ticks(x_server);
+  const auto t0 = clock_type::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const long long p1 = cpu_ticks(program), x1 = cpu_ticks(x_server);
+  const double wall = ms_since(t0) / 1000.0;
+  const memory m = resident(program);
+  std::printf("program_cpu_pct=%.2f xserver_cpu_pct=%.2f seconds=%.1f rss_kb=%lld private_kb=%lld\n",
+              100.0 * static_cast<double>(p1 - p0) / tick / wall,
+              100.0 * static_cast<double>(x1 - x0) / tick / wall, wall, m.rss_kb, m.private_kb);
+}
+
+double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  const double rank = p / 100.0 * static_cast<double>(v.size() - 1);
+  const auto low = static_cast<std::size_t>(rank);
+  const std::size_t high = std::min(low + 1, v.size() - 1);
+  return v[low] + (v[high] - v[low]) * (rank - static_cast<double>(low));
+}
+
+// The windows on the server's root now.
+std::set<Window> windows_now(Display* d) {
+  std::set<Window> found;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) found.insert(children[i]);
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
+bool x_error = false;
+int note_error(Display*, XErrorEvent*) {
+  x_error = true;
+  return 0;
+}
+
+// True when text row `row` (from 1) of the window holds ink of the game's green anywhere.
+bool row_has_green(Display* d, Window w, int row) {
+  x_error = false;
+  XImage* image = XGetImage(d, w, 0, (row - 1) * 16, 640, 16, AllPlanes, ZPixmap);
+  XSync(d, False);
+  if (image == nullptr || x_error) return false;
+  bool green = false;
+  for (int y = 0; y < 16 && !green; ++y) {
+    for (int x = 0; x < 640 && !green; ++x) green = (XGetPixel(image, x, y) & 0xFFFFFF) == 0x00AA00;
+  }
+  XDestroyImage(image);
+  return green;
+}
+
+void launch_times(int count, const std::string& program) {
+  Display* d = XOpenDisplay(window_test::test_display().c_str());
+  if (d == nullptr) throw std::runtime_error("cannot open the display");
+  XSetErrorHandler(note_error);
+  std::vector<double> times;
+  for (int i = 0; i < count; ++i) {
+    const std::set<Window> before = windows_now(d);
+    const auto t0 = clock_type::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv("DISPLAY", window_test::test_display().c_str(), 1);
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // The introduction's first frame: its third row in the game's green.
+    double shown = -1;
+    while (shown < 0 && ms_since(t0) < 10'000) {
+      for (Window w : windows_now(d)) {
+        if (!before.contains(w) && row_has_green(d, w, 3)) shown = ms_since(t0);
+      }
+      if (shown < 0) std::this_thread::sleep_for(500us);
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (shown < 0) throw std::runtime_error("no introduction within 10 s");
+    times.push_back(shown);
+    // Until its window is gone.
+    while (windows_now(d).size() > before.size()) std::this_thread::sleep_for(2ms);
+  }
+  XCloseDisplay(d);
+  std::printf("launches=%d median_ms=%.1f max_ms=%.1f min_ms=%.1f\n", count,
+              percentile(times, 50), *std::max_element(times.begin(), times.end()),
+              *std::min_element(times.begin(), times.end()));
+}
+
+// The cells of row 20 that hold ink: the prompt and the echo.
+int inked_cells(Display* d, Window w) {
+  XImage* image = XGetImage(d, w, 0, 19 * 16, 640, 16, AllPlanes, ZPixmap);
+  if (image == nullptr) return -1;
+  int cells = 0;
+  for (int column = 0; column < 80; ++column) {
+    bool ink = false;
+    for (int y = 0; y < 16 && !ink; ++y) {
+      for (int x = column * 8; x < column * 8 + 8 && !ink; ++x) {
+        ink = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
+      }
+    }
+    cells += ink ? 1 : 0;
+  }
+  XDestroyImage(image);
+  return cells;
+}
+
+void key_latency(int count, const std::string& program) {
+  running_game game({}, program);
+  to_prompt(game);
+  Display* d = XOpenDisplay(window_test::test_display().c_str());
+  if (d == nullptr) throw std::runtime_error("cannot open the display");
+  const Window w = game.window_id();
+  std::vector<double> times;
+  int cells = inked_cells(d, w);  // the prompt's ">"
+  unsigned seed = 12345;
+  for (int i = 0; i < count; ++i) {
+    game.key_down(XK_a);  // returns once the server has taken the press
+    const auto t0 = clock_type::now();
+    game.key_up(XK_a);
+    while (inked_cells(d, w) <= cells && ms_since(t0) < 2000) std::this_thread::sleep_for(200us);
+    times.push_back(ms_since(t0));
+    cells = inked_cells(d, w);
+    // The release takes the next pass; then a pause of 100 to 133 ms, so that the presses
+    // fall at every phase of the passes.
+    seed = seed * 1103515245u + 12345u;
+    std::this_thread::sleep_for(std::chrono::microseconds(100'000 + (seed >> 8) % 33'333));
+  }
+  XCloseDisplay(d);
+  std::printf("keys=%d median_ms=%.1f p95_ms=%.1f min_ms=%.1f max_ms=%.1f\n", count,
+              percentile(times, 50), percentile(times, 95),
+              *std::min_element(times.begin(), times.end()),
+              *std::max_element(times.begin(), times.end()));
+}
+
+void soak(double seconds, const std::string& which, const std::string& program) {
+  running_game game({}, program);
+  to_screen(game, which);
+  const auto t0 = clock_type::now();
+  for (int minute = 0;; ++minute) {
+    const memory m = resident(game.pid());
+    std::printf("minute=%d rss_kb=%lld private_kb=%lld\n", minute, m.rss_kb, m.private_kb);
+    std::fflush(stdout);
+    const auto next = t0 + std::chrono::minutes(minute + 1);
+    if (which == "prompt") {
+      // Until the time-out screen stands, sampling once a minute on the way.
+      const screen s = game.wait_for_row(30, any_key, std::chrono::duration_cast<std::chrono::milliseconds>(next - clock_type::now()));
+      if (s.row(30) == any_key) {
+        const memory end = resident(game.pid());
+        std::printf("timed_out_after_s=%.0f rss_kb=%lld private_kb=%lld\n", ms_since(t0) / 1000,
+                    end.rss_kb, end.private_kb);
+        return;
+      }
+    } else {
+      if (ms_since(t0) / 1000.0 >= seconds) return;
+      std::this_thread::sleep_until(next);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 5 && args[0] == "cpu") {
+      const double seconds = std::stod(args[1]);
+      const pid_t x_server = static_cast<pid_t>(std::stol(args[2]));
+      if (args[3] == "bare") {
+        plain_program bare(args[4]);
+        measure_cpu(seconds, bare.pid(), x_server);
+      } else {
+        running_game game({}, args[4]);
+        to_screen(game, args[3]);
+        std::this_thread::sleep_for(1s);  // past the screen's own drawing
+        measure_cpu(seconds, game.pid(), x_server);
+      }
+    } else if (args.size() == 3 && args[0] == "launch") {
+      launch_times(std::stoi(args[1]), args[2]);
+    } else if (args.size() == 3 && args[0] == "latency") {
+      key_latency(std::stoi(args[1]), args[2]);
+    } else if (args.size() == 4 && args[0] == "soak") {
+      soak(std::stod(args[1]), args[2], args[3]);
+    } else {
+      std::fprintf(stderr,
+                   "usage: x_probe cpu SECONDS XSERVER_PID SCREEN PROGRAM | launch COUNT PROGRAM |"
+                   " latency COUNT PROGRAM | soak SECONDS SCREEN PROGRAM\n");
+      return 2;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "x_probe: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
