@@ -306,6 +306,20 @@ void running_game::type(const std::string& s) {
   }
 }
 
+void running_game::type_burst(const std::string& s) {
+  const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+  for (char c : s) {
+    const KeySym k = keysym_of(c);
+    const KeyCode code = XKeysymToKeycode(display_, k);
+    const bool shifted = XkbKeycodeToKeysym(display_, code, 0, 0) != k;
+    if (shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+  }
+  sync();
+}
+
 screen running_game::tap_until(std::initializer_list<KeySym> chord,
                                const std::function<bool(const screen&)>& done, milliseconds timeout,
                                milliseconds gap) {

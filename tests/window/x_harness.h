@@ -58,6 +58,9 @@ class running_game {
   running_game(const running_game&) = delete;
   running_game& operator=(const running_game&) = delete;
 
+  pid_t pid() const { return pid_; }
+  Window window_id() const { return window_; }
+
   screen read_screen();
   // Reads the window until `done` holds or `timeout` passes; returns the last screen read.
   screen wait_for(const std::function<bool(const screen&)>& done, milliseconds timeout = 10s);
@@ -74,6 +77,9 @@ class running_game {
   // Types bytes: letters, digits, space, '\r' (Enter) and '\b' (Backspace); upper case with
   // Shift.
   void type(const std::string& s);
+  // Types the same bytes as `type`, but as one burst: every event is queued on the X
+  // connection and the server takes them back to back, with one round trip at the end.
+  void type_burst(const std::string& s);
   // Taps `chord` every `gap` until `done` holds on the screen (for a key wait that may begin
   // only after the screen shows).
   screen tap_until(std::initializer_list<KeySym> chord,
