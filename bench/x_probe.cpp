@@ -5,9 +5,10 @@
 //       SCREEN is prompt, help, coffee or end (the game taken there), or bare (a program that
 //       draws by itself). Prints the CPU of the program and of the X server over SECONDS, in
 //       percent of one core, and the program's resident memory.
-//   x_probe launch COUNT PROGRAM
-//       Starts the game COUNT times; the time from the start to the first frame of the
-//       introduction on the window, median and largest, in ms.
+//   x_probe launch COUNT ROW PROGRAM
+//       Starts the program COUNT times; the time from the start to its first frame on the
+//       window, told by green ink on text row ROW (3 for the game's introduction, 1 for the
+//       bare window), median, fastest and slowest, in ms.
 //   x_probe latency COUNT PROGRAM
 //       At the prompt, COUNT single key presses; the time from the press reaching the X server
 //       to the frame that shows it, median and 95th percentile, in ms.
@@ -77,10 +78,11 @@ struct memory {
 memory resident(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
   memory m;
-  std::string key;
-  long long value = 0;
-  std::string unit;
-  while (in >> key >> value >> unit) {
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string key;
+    long long value = 0;
+    if (!(fields >> key >> value)) continue;  // the first line names the range
     if (key == "Rss:") m.rss_kb = value;
     if (key == "Private_Clean:" || key == "Private_Dirty:") m.private_kb += value;
   }
@@ -212,7 +214,7 @@ bool row_has_green(Display* d, Window w, int row) {
   return green;
 }
 
-void launch_times(int count, const std::string& program) {
+void launch_times(int count, int row, const std::string& program) {
   Display* d = XOpenDisplay(window_test::test_display().c_str());
   if (d == nullptr) throw std::runtime_error("cannot open the display");
   XSetErrorHandler(note_error);
@@ -226,11 +228,10 @@ void launch_times(int count, const std::string& program) {
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    // The introduction's first frame: its third row in the game's green.
     double shown = -1;
     while (shown < 0 && ms_since(t0) < 10'000) {
       for (Window w : windows_now(d)) {
-        if (!before.contains(w) && row_has_green(d, w, 3)) shown = ms_since(t0);
+        if (!before.contains(w) && row_has_green(d, w, row)) shown = ms_since(t0);
       }
       if (shown < 0) std::this_thread::sleep_for(500us);
     }
@@ -336,16 +337,16 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(1s);  // past the screen's own drawing
         measure_cpu(seconds, game.pid(), x_server);
       }
-    } else if (args.size() == 3 && args[0] == "launch") {
-      launch_times(std::stoi(args[1]), args[2]);
+    } else if (args.size() == 4 && args[0] == "launch") {
+      launch_times(std::stoi(args[1]), std::stoi(args[2]), args[3]);
     } else if (args.size() == 3 && args[0] == "latency") {
       key_latency(std::stoi(args[1]), args[2]);
     } else if (args.size() == 4 && args[0] == "soak") {
       soak(std::stod(args[1]), args[2], args[3]);
     } else {
       std::fprintf(stderr,
-                   "usage: x_probe cpu SECONDS XSERVER_PID SCREEN PROGRAM | launch COUNT PROGRAM |"
-                   " latency COUNT PROGRAM | soak SECONDS SCREEN PROGRAM\n");
+                   "usage: x_probe cpu SECONDS XSERVER_PID SCREEN PROGRAM |"
+                   " launch COUNT ROW PROGRAM | latency COUNT PROGRAM | soak SECONDS SCREEN PROGRAM\n");
       return 2;
     }
   } catch (const std::exception& e) {
