@@ -55,6 +55,7 @@ row() { printf '| %s | %s | %s | %s |\n' "$@"; }
 
 seconds=20
 echo "Measuring on $(nproc) cores, Xvfb :$number, $seconds s per CPU figure..." >&2
+pair=$("$probe" pair "$seconds" "$game" "$bare")
 at_prompt=$("$probe" cpu "$seconds" "$xvfb" prompt "$game")
 bare_run=$("$probe" cpu "$seconds" "$xvfb" bare "$bare")
 declare -A waiting
@@ -65,18 +66,20 @@ launch=$("$probe" launch 20 3 "$game")
 bare_launch=$("$probe" launch 20 1 "$bare")
 latency=$("$probe" latency 40 "$game")
 
-game_cpu=$(value program_cpu_pct "$at_prompt")
-bare_cpu=$(value program_cpu_pct "$bare_run")
-ratio=$(awk -v g="$game_cpu" -v b="$bare_cpu" 'BEGIN { printf "%.2f", (b > 0) ? g / b : 0 }')
+ratio=$(value ratio "$pair")
 goal=$(awk -v r="$ratio" 'BEGIN { print (r <= 0.8) ? "goal 0.8 met" : "goal 0.8 not met" }')
 
 echo
 row "figure" "measured" "compared with" "target"
 row "---" "---" "---" "---"
-row "CPU at the prompt, ${seconds} s (game)" "${game_cpu} % of a core" \
-  "bare window: ${bare_cpu} % of a core" "ratio ${ratio}: $(verdict "$ratio" 1.0) (at most 1.0), $goal"
-row "X server's CPU meanwhile" "$(value xserver_cpu_pct "$at_prompt") %" \
-  "with the bare window: $(value xserver_cpu_pct "$bare_run") %" "-"
+row "CPU at the prompt, ${seconds} s, side by side with the bare window" \
+  "$(value game_cpu_pct "$pair") % of a core" \
+  "bare window, same ${seconds} s: $(value bare_cpu_pct "$pair") % of a core" \
+  "ratio ${ratio}: $(verdict "$ratio" 1.0) (at most 1.0), $goal"
+row "CPU at the prompt, ${seconds} s, alone" "$(value program_cpu_pct "$at_prompt") % of a core" \
+  "bare window alone, the next ${seconds} s: $(value program_cpu_pct "$bare_run") % of a core" "-"
+row "X server's CPU, alone at the prompt" "$(value xserver_cpu_pct "$at_prompt") % of a core" \
+  "with the bare window alone: $(value xserver_cpu_pct "$bare_run") % of a core" "-"
 for screen in help coffee end; do
   cpu=$(value program_cpu_pct "${waiting[$screen]}")
   row "CPU on a waiting screen ($screen), ${seconds} s" "${cpu} % of a core" \

@@ -5,6 +5,10 @@
 //       SCREEN is prompt, help, coffee or end (the game taken there), or bare (a program that
 //       draws by itself). Prints the CPU of the program and of the X server over SECONDS, in
 //       percent of one core, and the program's resident memory.
+//   x_probe pair SECONDS GAME BARE
+//       The game at the prompt and the bare window running at the same time, measured over
+//       the same SECONDS, so that both meet the same load of the machine: the CPU of each,
+//       in percent of one core, and their ratio.
 //   x_probe launch COUNT ROW PROGRAM
 //       Starts the program COUNT times; the time from the start to its first frame on the
 //       window, told by green ink on text row ROW (3 for the game's introduction, 1 for the
@@ -173,6 +177,22 @@ void measure_cpu(double seconds, pid_t program, pid_t x_server) {
               100.0 * static_cast<double>(x1 - x0) / tick / wall, wall, m.rss_kb, m.private_kb);
 }
 
+void measure_pair(double seconds, const std::string& game_path, const std::string& bare_path) {
+  running_game game({}, game_path);
+  to_screen(game, "prompt");
+  plain_program bare(bare_path);
+  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  const long long g0 = cpu_ticks(game.pid()), b0 = cpu_ticks(bare.pid());
+  const auto t0 = clock_type::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const long long g1 = cpu_ticks(game.pid()), b1 = cpu_ticks(bare.pid());
+  const double wall = ms_since(t0) / 1000.0;
+  const double g = 100.0 * static_cast<double>(g1 - g0) / tick / wall;
+  const double b = 100.0 * static_cast<double>(b1 - b0) / tick / wall;
+  std::printf("game_cpu_pct=%.2f bare_cpu_pct=%.2f ratio=%.2f seconds=%.1f\n", g, b,
+              b > 0 ? g / b : 0.0, wall);
+}
+
 double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   const double rank = p / 100.0 * static_cast<double>(v.size() - 1);
@@ -337,6 +357,8 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(1s);  // past the screen's own drawing
         measure_cpu(seconds, game.pid(), x_server);
       }
+    } else if (args.size() == 4 && args[0] == "pair") {
+      measure_pair(std::stod(args[1]), args[2], args[3]);
     } else if (args.size() == 4 && args[0] == "launch") {
       launch_times(std::stoi(args[1]), std::stoi(args[2]), args[3]);
     } else if (args.size() == 3 && args[0] == "latency") {
@@ -346,7 +368,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: x_probe cpu SECONDS XSERVER_PID SCREEN PROGRAM |"
-                   " launch COUNT ROW PROGRAM | latency COUNT PROGRAM | soak SECONDS SCREEN PROGRAM\n");
+                   " pair SECONDS GAME BARE | launch COUNT ROW PROGRAM | latency COUNT PROGRAM | soak SECONDS SCREEN PROGRAM\n");
       return 2;
     }
   } catch (const std::exception& e) {
