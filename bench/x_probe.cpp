@@ -94,7 +94,8 @@ memory resident(pid_t pid) {
 }
 
 bool shows_introduction(const screen& s) {
-  return s.row(3) == "After a late night of playing video games and watching reruns of Night Court.";
+  return s.row(3) ==
+         "After a late night of playing video games and watching reruns of Night Court.";
 }
 
 bool at_empty_prompt(const screen& s) {
@@ -172,9 +173,10 @@ void measure_cpu(double seconds, pid_t program, pid_t x_server) {
   const long long p1 = cpu_ticks(program), x1 = cpu_ticks(x_server);
   const double wall = ms_since(t0) / 1000.0;
   const memory m = resident(program);
-  std::printf("program_cpu_pct=%.2f xserver_cpu_pct=%.2f seconds=%.1f rss_kb=%lld private_kb=%lld\n",
-              100.0 * static_cast<double>(p1 - p0) / tick / wall,
-              100.0 * static_cast<double>(x1 - x0) / tick / wall, wall, m.rss_kb, m.private_kb);
+  std::printf(
+      "program_cpu_pct=%.2f xserver_cpu_pct=%.2f seconds=%.1f rss_kb=%lld private_kb=%lld\n",
+      100.0 * static_cast<double>(p1 - p0) / tick / wall,
+      100.0 * static_cast<double>(x1 - x0) / tick / wall, wall, m.rss_kb, m.private_kb);
 }
 
 void measure_pair(double seconds, const std::string& game_path, const std::string& bare_path) {
@@ -264,8 +266,8 @@ void launch_times(int count, int row, const std::string& program) {
     while (windows_now(d).size() > before.size()) std::this_thread::sleep_for(2ms);
   }
   XCloseDisplay(d);
-  std::printf("launches=%d median_ms=%.1f max_ms=%.1f min_ms=%.1f\n", count,
-              percentile(times, 50), *std::max_element(times.begin(), times.end()),
+  std::printf("launches=%d median_ms=%.1f max_ms=%.1f min_ms=%.1f\n", count, percentile(times, 50),
+              *std::max_element(times.begin(), times.end()),
               *std::min_element(times.begin(), times.end()));
 }
 
@@ -326,7 +328,9 @@ void soak(double seconds, const std::string& which, const std::string& program) 
     const auto next = t0 + std::chrono::minutes(minute + 1);
     if (which == "prompt") {
       // Until the time-out screen stands, sampling once a minute on the way.
-      const screen s = game.wait_for_row(30, any_key, std::chrono::duration_cast<std::chrono::milliseconds>(next - clock_type::now()));
+      const screen s = game.wait_for_row(
+          30, any_key,
+          std::chrono::duration_cast<std::chrono::milliseconds>(next - clock_type::now()));
       if (s.row(30) == any_key) {
         const memory end = resident(game.pid());
         std::printf("timed_out_after_s=%.0f rss_kb=%lld private_kb=%lld\n", ms_since(t0) / 1000,
@@ -368,7 +372,8 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: x_probe cpu SECONDS XSERVER_PID SCREEN PROGRAM |"
-                   " pair SECONDS GAME BARE | launch COUNT ROW PROGRAM | latency COUNT PROGRAM | soak SECONDS SCREEN PROGRAM\n");
+                   " pair SECONDS GAME BARE | launch COUNT ROW PROGRAM | latency COUNT PROGRAM | "
+                   "soak SECONDS SCREEN PROGRAM\n");
       return 2;
     }
   } catch (const std::exception& e) {

@@ -247,20 +247,25 @@ TEST_P(closing_on_every_screen, ends_the_program_promptly_with_exit_code_0) {
 INSTANTIATE_TEST_SUITE_P(
     window, closing_on_every_screen,
     ::testing::Values(
-        close_case{"inventory", {},
+        close_case{"inventory",
+                   {},
                    [](running_game& g) { after_command(g, "inventory", 8, "PRESS ANY KEY..."); },
                    close_now},
-        close_case{"coffee_screen", {},
+        close_case{"coffee_screen",
+                   {},
                    [](running_game& g) {
                      after_command(g, "make coffee", 3,
                                    "and a sense of excitement overcomes you. It's almost ready...");
                    },
                    close_now},
-        close_case{"win_prompt", {},
+        close_case{"win_prompt",
+                   {},
                    [](running_game& g) { after_command(g, "drink coffee", 30, any_key); },
                    close_now},
-        close_case{"quit_prompt", {},
-                   [](running_game& g) { after_command(g, "quit", 30, any_key); }, close_now},
+        close_case{"quit_prompt",
+                   {},
+                   [](running_game& g) { after_command(g, "quit", 30, any_key); },
+                   close_now},
         // Five minutes pass in 15 seconds.
         close_case{"time_out_prompt",
                    {std::string("LD_PRELOAD=") + faketime_library, "FAKETIME=+0 x20"},
@@ -273,7 +278,9 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    close_now},
         // The close comes between two halves of a flood of keys that the prompt takes in.
-        close_case{"key_burst_at_the_prompt", {}, to_first_prompt,
+        close_case{"key_burst_at_the_prompt",
+                   {},
+                   to_first_prompt,
                    [](running_game& g) {
                      g.type_burst(std::string(1000, 'a') + digits(2000));
                      g.close_window();
