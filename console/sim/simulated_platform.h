@@ -58,7 +58,8 @@ class simulated_platform : public platform {
   void answer_errors(std::vector<bool> answers) { answers_ = std::move(answers); }
   // How many frames to keep (the newest); all are counted.
   void keep_frames(std::size_t n) { keep_ = n; }
-  // Called for every frame shown, as it is shown.
+  // Called for every frame shown, as it is shown, with the core's lock held: it must not
+  // call into the core.
   void on_frame(std::function<void(const frame&)> f) { on_frame_ = std::move(f); }
 
   // Runs `entry` until it ends or the virtual clock passes `halt_after_ns`, at which point
