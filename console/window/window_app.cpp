@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -193,6 +194,14 @@ const char* display_name(int argc, char** argv) {
   return std::getenv("DISPLAY");
 }
 
+// The program runs in its own folder, whatever folder it was started from. Nothing here reads
+// files, so a folder that cannot be entered changes nothing else.
+void enter_program_folder() {
+  std::error_code failed;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+  if (!failed) std::filesystem::current_path(program.parent_path(), failed);
+}
+
 void display_thread(app& a) {
   using clock = std::chrono::steady_clock;
   const clock::time_point start = clock::now();
@@ -228,6 +237,7 @@ void event_loop(app& a) {
 }  // namespace
 
 int run_window(int argc, char** argv, void (*entry)()) {
+  enter_program_folder();
   const char* name = display_name(argc, argv);
   if (Display* probe = XOpenDisplay(name)) {
     XCloseDisplay(probe);
