@@ -13,8 +13,10 @@ core* active = nullptr;  // the core whose run is in progress (the game thread's
 
 constexpr std::int64_t forever = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t day_ns = 86'400'000'000'000;
-// How long a polling read_key may wait once it has found the buffer empty twice in a row.
-constexpr std::int64_t idle_read_wait_ns = 5'000'000;
+// How long a polling read_key may wait once it has found the buffer empty twice in a row. A
+// key, a close or Pause ends the wait at once, so this only sets how often a waiting screen
+// wakes: rarely enough that it costs next to nothing.
+constexpr std::int64_t idle_read_wait_ns = 10'000'000;
 
 bool is_colour(int c) {
   return c >= 0 && c < palette_size;
@@ -87,16 +89,16 @@ void core::request_stop(stop_cause cause) {
 }
 
 void core::display_cycle() {
-  bool slot = false;
+  bool awaited = false;
   {
     lock l(mutex_);
     if (++display_cycles_ % 2 == 0) {
-      slot = true;
       ++frame_slots_;
       if (auto_present_) build_frame_locked();
+      awaited = awaiting_frame_slot_;
     }
   }
-  if (slot) platform_.wake();
+  if (awaited) platform_.wake();  // only present_frame waits for a frame slot
 }
 
 void core::build_frame_locked() {
@@ -234,7 +236,9 @@ void core::present_frame(const std::source_location& at) {
   if (auto_present_) {
     // Wait for the display side's next frame, built after this call, then take over.
     std::uint64_t next_slot = frame_slots_ + 1;
+    awaiting_frame_slot_ = true;
     wait(l, [&] { return frame_slots_ >= next_slot; });
+    awaiting_frame_slot_ = false;
     auto_present_ = false;
   } else {
     build_frame_locked();

@@ -135,6 +135,7 @@ class core {
   std::uint64_t frame_serial_ = 0;
   std::uint64_t frame_slots_ = 0;  // frame slots of the display side so far
   std::uint64_t display_cycles_ = 0;
+  bool awaiting_frame_slot_ = false;  // present_frame waits for the display's next frame
 
   // Keys and stops.
   std::uint64_t presses_ = 0;  // presses that reached the key-hit queue
