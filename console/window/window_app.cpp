@@ -46,8 +46,9 @@ struct app {
 
   Display* display = nullptr;
   int window = 0;
-  bool window_open = false;  // false once the player closed it
-  bool running = false;      // the close callback means the player only while this holds
+  bool window_open = false;           // false once the player closed it
+  bool running = false;               // the close callback means the player only while this holds
+  bool repeat_sends_releases = true;  // the server's auto-repeat sends release+press pairs
   int width = screen_width_px;
   int height = screen_height_px;
 
@@ -106,8 +107,9 @@ void handle_keys(app& a) {
     x_key k = look_up(e);
     if (e.type == KeyRelease) {
       // X auto-repeat without detectable repeat sends a release and a press with the same
-      // time: drop the release, so that a held key repeats as presses alone.
-      if (!a.key_events.empty()) {
+      // time: drop the release, so that a held key repeats as presses alone. Where the server
+      // repeats detectably, such a pair is a real keystroke (a fast generated one) and stays.
+      if (a.repeat_sends_releases && !a.key_events.empty()) {
         const XKeyEvent& next = a.key_events.front();
         if (next.type == KeyPress && next.keycode == e.keycode && next.time == e.time) continue;
       }
@@ -149,9 +151,14 @@ void present(app& a) {
   window_platform::picture p = a.platform.current_picture();
   a.seen_version = p.version;
   if (a.any_drawn && p.page == a.drawn) return;
+  // At the prompt only the countdown and the echo change: redraw just the cells that did.
+  if (a.any_drawn) {
+    render_changes(a.drawn, p.page, a.pixels);
+  } else {
+    render_page(p.page, a.pixels);
+  }
   a.drawn = p.page;
   a.any_drawn = true;
-  render_page(a.drawn, a.pixels);
   draw_pixels(a);
 }
 
@@ -270,7 +277,9 @@ int run_window(int argc, char** argv, void (*entry)()) {
   // Every key event of freeglut's connection comes to us first (see take_key_event).
   core_key_press = XESetWireToEvent(a.display, KeyPress, take_key_press);
   core_key_release = XESetWireToEvent(a.display, KeyRelease, take_key_release);
-  XkbSetDetectableAutoRepeat(a.display, True, nullptr);
+  Bool detectable = False;
+  XkbSetDetectableAutoRepeat(a.display, True, &detectable);
+  a.repeat_sends_releases = detectable == False;
   a.running = true;
 
   std::thread game([&a, entry] {
