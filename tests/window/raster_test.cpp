@@ -66,6 +66,20 @@ TEST(render_page, draws_a_glyph_at_its_cell_in_its_colours_and_leaves_the_rest) 
   EXPECT_EQ(pixel(pixels, 0, 0), palette[0]);
 }
 
+TEST(render_changes, gives_the_same_picture_as_drawing_the_whole_page_again) {
+  page_cells before;
+  for (auto& c : before.cells) c = cell{'x', 2, 0};
+  page_cells now = before;
+  now.at(2, 32) = cell{'4', 2, 0};   // a new glyph
+  now.at(20, 3) = cell{'x', 10, 0};  // the same glyph in another colour
+  now.at(30, 80) = cell{'x', 2, 4};  // another background
+  std::vector<std::uint32_t> changed(pixel_count), whole(pixel_count);
+  render_page(before, changed);
+  render_changes(before, now, changed);
+  render_page(now, whole);
+  EXPECT_TRUE(changed == whole);
+}
+
 std::string row_text(const page_cells& page, int row) {
   std::string s;
   for (int column = 1; column <= columns; ++column) s += static_cast<char>(page.at(row, column).ch);
