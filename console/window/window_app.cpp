@@ -134,8 +134,12 @@ void handle_keys(app& a) {
 
 void draw_pixels(app& a) {
   glViewport(0, 0, a.width, a.height);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
+  // The frame covers a window of its own size or smaller; only a larger one has a rest to
+  // blacken.
+  if (a.width > screen_width_px || a.height > screen_height_px) {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   // Pixel for pixel from the window's top-left corner, whatever the window's size.
   glWindowPos2i(0, a.height);
   glPixelZoom(1.0f, -1.0f);
