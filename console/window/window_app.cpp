@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -62,6 +63,7 @@ struct app {
   std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(pixel_count, palette[0]);
   page_cells drawn{};
   bool any_drawn = false;
+  GLuint texture = 0;  // the frame, once uploaded
   std::uint64_t seen_version = 0;
 };
 
@@ -132,7 +134,27 @@ void handle_keys(app& a) {
   }
 }
 
+// The frame lives in a texture of the frame's own size; a new frame uploads only the pixel rows
+// of the text rows that changed.
+void upload(app& a, int first_row, int last_row) {
+  if (a.texture == 0) {
+    glGenTextures(1, &a.texture);
+    glBindTexture(GL_TEXTURE_2D, a.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, screen_width_px, screen_height_px, 0, GL_BGRA,
+                 GL_UNSIGNED_BYTE, a.pixels.data());
+    return;
+  }
+  const int top = (first_row - 1) * cell_height;
+  const int height = (last_row - first_row + 1) * cell_height;
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, screen_width_px, height, GL_BGRA, GL_UNSIGNED_BYTE,
+                  a.pixels.data() + top * screen_width_px);
+}
+
 void draw_pixels(app& a) {
+  if (a.texture == 0) upload(a, 1, rows);
   glViewport(0, 0, a.width, a.height);
   // The frame covers a window of its own size or smaller; only a larger one has a rest to
   // blacken.
@@ -140,11 +162,21 @@ void draw_pixels(app& a) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  // Pixel for pixel from the window's top-left corner, whatever the window's size.
-  glWindowPos2i(0, a.height);
-  glPixelZoom(1.0f, -1.0f);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glDrawPixels(screen_width_px, screen_height_px, GL_BGRA, GL_UNSIGNED_BYTE, a.pixels.data());
+  // Pixel for pixel from the window's top-left corner, whatever the window's size: window
+  // coordinates with y down, and one quad of the frame's size.
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, a.width, a.height, 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glBegin(GL_QUADS);
+  glTexCoord2i(0, 0), glVertex2i(0, 0);
+  glTexCoord2i(1, 0), glVertex2i(screen_width_px, 0);
+  glTexCoord2i(1, 1), glVertex2i(screen_width_px, screen_height_px);
+  glTexCoord2i(0, 1), glVertex2i(0, screen_height_px);
+  glEnd();
   glutSwapBuffers();
 }
 
@@ -155,14 +187,22 @@ void present(app& a) {
   window_platform::picture p = a.platform.current_picture();
   a.seen_version = p.version;
   if (a.any_drawn && p.page == a.drawn) return;
-  // At the prompt only the countdown and the echo change: redraw just the cells that did.
+  // At the prompt only the countdown and the echo change: redraw just the cells that did, and
+  // upload just their rows.
+  int first_row = 1, last_row = rows;
   if (a.any_drawn) {
     render_changes(a.drawn, p.page, a.pixels);
+    auto row_changed = [&](int r) {
+      return !std::equal(&p.page.at(r, 1), &p.page.at(r, 1) + columns, &a.drawn.at(r, 1));
+    };
+    while (!row_changed(first_row)) ++first_row;
+    while (!row_changed(last_row)) --last_row;
   } else {
     render_page(p.page, a.pixels);
   }
   a.drawn = p.page;
   a.any_drawn = true;
+  upload(a, first_row, last_row);
   draw_pixels(a);
 }
 
