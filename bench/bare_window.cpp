@@ -1,6 +1,6 @@
 // The yardstick for the game's CPU at the prompt: a bare freeglut window that presents a
-// changing 640x480 frame 30 times a second, drawn the way the game's window draws it (one
-// BGRA glDrawPixels from the top-left corner into a double-buffered window, then a swap),
+// changing 640x480 frame 30 times a second, drawn in the plain way (one BGRA glDrawPixels of
+// the whole frame from the top-left corner into a double-buffered window, then a swap),
 // with no game, no console and no second thread. It runs until its window is closed or it is
 // stopped.
 #define GL_GLEXT_PROTOTYPES 1
