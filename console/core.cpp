@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "console/picture.h"
 
@@ -102,9 +101,8 @@ void core::display_cycle() {
 }
 
 void core::build_frame_locked() {
-  if (any_frame_built_ && built_generation_ == screen_.generation()) return;
+  if (built_generation_ == screen_.generation()) return;  // generations start at 1
   built_generation_ = screen_.generation();
-  any_frame_built_ = true;
   frame f{screen_.visible(), ++frame_serial_, platform_.steady_ns()};
   platform_.show_frame(f);
 }

@@ -7,7 +7,6 @@
 // every 16 ms. One mutex guards all shared state; the core never holds it while it waits.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <initializer_list>
 #include <mutex>
@@ -130,8 +129,7 @@ class core {
 
   // Presentation.
   bool auto_present_ = true;
-  std::uint64_t built_generation_ = 0;  // page 0's generation in the last frame built
-  bool any_frame_built_ = false;
+  std::uint64_t built_generation_ = 0;  // page 0's generation in the last frame built; 0: none
   std::uint64_t frame_serial_ = 0;
   std::uint64_t frame_slots_ = 0;  // frame slots of the display side so far
   std::uint64_t display_cycles_ = 0;

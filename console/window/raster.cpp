@@ -31,14 +31,19 @@ void render_page(const page_cells& page, std::span<std::uint32_t> pixels) {
   }
 }
 
-void render_changes(const page_cells& before, const page_cells& now,
-                    std::span<std::uint32_t> pixels) {
+std::optional<row_span> render_changes(const page_cells& before, const page_cells& now,
+                                       std::span<std::uint32_t> pixels) {
+  std::optional<row_span> changed;
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
       const cell& c = now.at(row, column);
-      if (c != before.at(row, column)) render_cell(c, row, column, pixels);
+      if (c == before.at(row, column)) continue;
+      render_cell(c, row, column, pixels);
+      if (!changed) changed = row_span{row, row};
+      changed->last = row;
     }
   }
+  return changed;
 }
 
 }  // namespace console::window

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "console/cells.h"
@@ -20,10 +21,18 @@ extern const std::array<std::uint32_t, palette_size> palette;
 // Draws every cell of `page` into `pixels` (pixel_count values).
 void render_page(const page_cells& page, std::span<std::uint32_t> pixels);
 
+// The text rows from `first` to `last` (counted from 1).
+struct row_span {
+  int first;
+  int last;
+  bool operator==(const row_span&) const = default;
+};
+
 // Draws the cells of `now` that differ from `before`, into pixels that show `before`: the same
-// picture as render_page(now) at the cost of the changed cells only.
-void render_changes(const page_cells& before, const page_cells& now,
-                    std::span<std::uint32_t> pixels);
+// picture as render_page(now) at the cost of the changed cells only. Gives the rows that
+// changed, or nothing when the pages are the same.
+std::optional<row_span> render_changes(const page_cells& before, const page_cells& now,
+                                       std::span<std::uint32_t> pixels);
 
 // Draws one cell at text row `row`, column `column` (both from 1).
 void render_cell(const cell& c, int row, int column, std::span<std::uint32_t> pixels);

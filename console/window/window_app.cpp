@@ -11,7 +11,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -186,23 +185,19 @@ void present(app& a) {
   if (a.platform.picture_version() == a.seen_version) return;
   window_platform::picture p = a.platform.current_picture();
   a.seen_version = p.version;
-  if (a.any_drawn && p.page == a.drawn) return;
   // At the prompt only the countdown and the echo change: redraw just the cells that did, and
   // upload just their rows.
-  int first_row = 1, last_row = rows;
+  row_span changed{1, rows};
   if (a.any_drawn) {
-    render_changes(a.drawn, p.page, a.pixels);
-    auto row_changed = [&](int r) {
-      return !std::equal(&p.page.at(r, 1), &p.page.at(r, 1) + columns, &a.drawn.at(r, 1));
-    };
-    while (!row_changed(first_row)) ++first_row;
-    while (!row_changed(last_row)) --last_row;
+    std::optional<row_span> rows_changed = render_changes(a.drawn, p.page, a.pixels);
+    if (!rows_changed) return;
+    changed = *rows_changed;
   } else {
     render_page(p.page, a.pixels);
   }
   a.drawn = p.page;
   a.any_drawn = true;
-  upload(a, first_row, last_row);
+  upload(a, changed.first, changed.last);
   draw_pixels(a);
 }
 

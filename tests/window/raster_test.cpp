@@ -75,9 +75,10 @@ TEST(render_changes, gives_the_same_picture_as_drawing_the_whole_page_again) {
   now.at(30, 80) = cell{'x', 2, 4};  // another background
   std::vector<std::uint32_t> changed(pixel_count), whole(pixel_count);
   render_page(before, changed);
-  render_changes(before, now, changed);
+  EXPECT_EQ(render_changes(before, now, changed), (row_span{2, 30}));
   render_page(now, whole);
   EXPECT_TRUE(changed == whole);
+  EXPECT_EQ(render_changes(now, now, changed), std::nullopt) << "nothing to upload";
 }
 
 std::string row_text(const page_cells& page, int row) {
