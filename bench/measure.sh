@@ -23,7 +23,7 @@ for arg in "$@"; do
 done
 
 cmake --build "$build" -j "$(nproc)" --target halvane bare_window x_probe >/dev/null
-game=$build/console/window/halvane
+game=$build/app/halvane
 bare=$build/bench/bare_window
 probe=$build/bench/x_probe
 

@@ -6,4 +6,4 @@ source scripts/packages.sh
 bash scripts/install-packages.sh "${build_packages[@]}"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target halvane
-exec build/console/window/halvane "$@"
+exec build/app/halvane "$@"

@@ -1,11 +1,7 @@
 #include "console/window/window_app.h"
 
-#define GL_GLEXT_PROTOTYPES 1
 #include <GL/freeglut.h>
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <GL/glx.h>
-#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -18,21 +14,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <thread>
-#include <vector>
 
 #include "console/core.h"
+#include "console/window/gl_view.h"
+#include "console/window/key_capture.h"
 #include "console/window/key_map.h"
-#include "console/window/raster.h"
 #include "console/window/window_platform.h"
-
-// Last: it defines min and max as macros. It declares XESetWireToEvent.
-#include <X11/Xlibint.h>
-#undef min
-#undef max
 
 namespace console::window {
 namespace {
@@ -46,45 +36,19 @@ struct app {
 
   Display* display = nullptr;
   int window = 0;
-  bool window_open = false;           // false once the player closed it
-  bool running = false;               // the close callback means the player only while this holds
-  bool repeat_sends_releases = true;  // the server's auto-repeat sends release+press pairs
-  int width = screen_width_px;
-  int height = screen_height_px;
+  bool window_open = false;  // false once the player closed it
+  bool running = false;      // the close callback means the player only while this holds
 
-  // Key events taken off the X connection as they arrive, before freeglut sees them.
-  std::deque<XKeyEvent> key_events;
+  std::optional<key_capture> captured;  // every key event, before freeglut sees it
+  gl_view view;
+  std::uint64_t seen_version = 0;
 
   std::atomic<bool> game_done{false};
   std::atomic<bool> display_stop{false};
   program_result result;  // written by the game thread before game_done
-
-  std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(pixel_count, palette[0]);
-  page_cells drawn{};
-  bool any_drawn = false;
-  GLuint texture = 0;  // the frame, once uploaded
-  std::uint64_t seen_version = 0;
 };
 
 app* the_app = nullptr;
-
-using wire_to_event = Bool (*)(Display*, XEvent*, xEvent*);
-wire_to_event core_key_press = nullptr;
-wire_to_event core_key_release = nullptr;
-
-// Xlib calls these while it reads events off the connection: key events go to our own queue
-// and never into Xlib's, so freeglut never handles (and never drops) a key.
-Bool take_key_event(Display* d, XEvent* re, xEvent* event, wire_to_event original) {
-  if (!original(d, re, event)) return False;
-  if (the_app != nullptr) the_app->key_events.push_back(re->xkey);
-  return False;
-}
-Bool take_key_press(Display* d, XEvent* re, xEvent* event) {
-  return take_key_event(d, re, event, core_key_press);
-}
-Bool take_key_release(Display* d, XEvent* re, xEvent* event) {
-  return take_key_event(d, re, event, core_key_release);
-}
 
 x_key look_up(XKeyEvent& e) {
   char text[8] = {};
@@ -102,16 +66,17 @@ std::optional<bool> answer_of(const x_key& k) {
 }
 
 void handle_keys(app& a) {
-  while (!a.key_events.empty()) {
-    XKeyEvent e = a.key_events.front();
-    a.key_events.pop_front();
+  std::deque<XKeyEvent>& events = a.captured->events();
+  while (!events.empty()) {
+    XKeyEvent e = events.front();
+    events.pop_front();
     x_key k = look_up(e);
     if (e.type == KeyRelease) {
       // X auto-repeat without detectable repeat sends a release and a press with the same
       // time: drop the release, so that a held key repeats as presses alone. Where the server
       // repeats detectably, such a pair is a real keystroke (a fast generated one) and stays.
-      if (a.repeat_sends_releases && !a.key_events.empty()) {
-        const XKeyEvent& next = a.key_events.front();
+      if (!a.captured->repeats_detectably() && !events.empty()) {
+        const XKeyEvent& next = events.front();
         if (next.type == KeyPress && next.keycode == e.keycode && next.time == e.time) continue;
       }
       if (auto r = a.keys.release(k)) a.console.key_event(*r);
@@ -133,83 +98,22 @@ void handle_keys(app& a) {
   }
 }
 
-// The frame lives in a texture of the frame's own size; a new frame uploads only the pixel rows
-// of the text rows that changed.
-void upload(app& a, int first_row, int last_row) {
-  if (a.texture == 0) {
-    glGenTextures(1, &a.texture);
-    glBindTexture(GL_TEXTURE_2D, a.texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, screen_width_px, screen_height_px, 0, GL_BGRA,
-                 GL_UNSIGNED_BYTE, a.pixels.data());
-    return;
-  }
-  const int top = (first_row - 1) * cell_height;
-  const int height = (last_row - first_row + 1) * cell_height;
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, screen_width_px, height, GL_BGRA, GL_UNSIGNED_BYTE,
-                  a.pixels.data() + top * screen_width_px);
-}
-
-void draw_pixels(app& a) {
-  if (a.texture == 0) upload(a, 1, rows);
-  glViewport(0, 0, a.width, a.height);
-  // The frame covers a window of its own size or smaller; only a larger one has a rest to
-  // blacken.
-  if (a.width > screen_width_px || a.height > screen_height_px) {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  // Pixel for pixel from the window's top-left corner, whatever the window's size: window
-  // coordinates with y down, and one quad of the frame's size.
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, a.width, a.height, 0, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  glBegin(GL_QUADS);
-  glTexCoord2i(0, 0), glVertex2i(0, 0);
-  glTexCoord2i(1, 0), glVertex2i(screen_width_px, 0);
-  glTexCoord2i(1, 1), glVertex2i(screen_width_px, screen_height_px);
-  glTexCoord2i(0, 1), glVertex2i(0, screen_height_px);
-  glEnd();
-  glutSwapBuffers();
-}
-
-// Draws the picture the platform holds when it changed; a picture identical to the one last
-// drawn costs no upload and no swap.
+// Draws the picture the platform holds when it changed.
 void present(app& a) {
   if (a.platform.picture_version() == a.seen_version) return;
   window_platform::picture p = a.platform.current_picture();
   a.seen_version = p.version;
-  // At the prompt only the countdown and the echo change: redraw just the cells that did, and
-  // upload just their rows.
-  row_span changed{1, rows};
-  if (a.any_drawn) {
-    std::optional<row_span> rows_changed = render_changes(a.drawn, p.page, a.pixels);
-    if (!rows_changed) return;
-    changed = *rows_changed;
-  } else {
-    render_page(p.page, a.pixels);
-  }
-  a.drawn = p.page;
-  a.any_drawn = true;
-  upload(a, changed.first, changed.last);
-  draw_pixels(a);
+  a.view.show(p.page);
 }
 
 void on_display() {
   // An exposed window gets the last picture drawn, never the live page 0.
-  if (the_app != nullptr && the_app->window_open) draw_pixels(*the_app);
+  if (the_app != nullptr && the_app->window_open) the_app->view.repaint();
 }
 
 void on_reshape(int w, int h) {
   if (the_app == nullptr) return;
-  the_app->width = w;
-  the_app->height = h;
+  the_app->view.resize(w, h);
 }
 
 void on_close() {
@@ -269,7 +173,7 @@ void event_loop(app& a) {
     if (a.game_done.load(std::memory_order_acquire)) break;
     if (a.window_open) {
       present(a);
-      // XPending flushes our requests and reads what has come; key events land in our queue.
+      // XPending flushes our requests and reads what has come; key events land in the capture.
       const int queued = XPending(a.display);
       handle_keys(a);
       if (queued > 0) continue;
@@ -313,12 +217,7 @@ int run_window(int argc, char** argv, void (*entry)()) {
   glutReshapeFunc(on_reshape);
   glutCloseFunc(on_close);
 
-  // Every key event of freeglut's connection comes to us first (see take_key_event).
-  core_key_press = XESetWireToEvent(a.display, KeyPress, take_key_press);
-  core_key_release = XESetWireToEvent(a.display, KeyRelease, take_key_release);
-  Bool detectable = False;
-  XkbSetDetectableAutoRepeat(a.display, True, &detectable);
-  a.repeat_sends_releases = detectable == False;
+  a.captured.emplace(a.display);
   a.running = true;
 
   std::thread game([&a, entry] {
@@ -336,8 +235,7 @@ int run_window(int argc, char** argv, void (*entry)()) {
 
   a.running = false;
   if (a.window_open) {
-    XESetWireToEvent(a.display, KeyPress, core_key_press);
-    XESetWireToEvent(a.display, KeyRelease, core_key_release);
+    a.captured.reset();
     glutDestroyWindow(a.window);
   }
   the_app = nullptr;
