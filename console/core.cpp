@@ -12,10 +12,6 @@ core* active = nullptr;  // the core whose run is in progress (the game thread's
 
 constexpr std::int64_t forever = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t day_ns = 86'400'000'000'000;
-// How long a polling read_key may wait once it has found the buffer empty twice in a row. A
-// key, a close or Pause ends the wait at once, so this only sets how often a waiting screen
-// wakes: rarely enough that it costs next to nothing.
-constexpr std::int64_t idle_read_wait_ns = 10'000'000;
 
 bool is_colour(int c) {
   return c >= 0 && c < palette_size;
@@ -29,6 +25,22 @@ bool is_page(int p) {
 core& running_core() {
   return *active;
 }
+
+// What every operation holds while it runs: the core's lock, taken with the check between
+// statements. On the way out it wakes the display side if the operation left it work (page 0
+// changed while frames are automatic, automatic presentation turned on).
+class core::statement : public core::lock {
+ public:
+  explicit statement(core& c) : core::lock(c.mutex_), core_(c) {}
+  statement(statement&& other) noexcept : core::lock(std::move(other)), core_(other.core_) {}
+  statement& operator=(statement&&) = delete;
+  ~statement() {
+    if (owns_lock() && !core_.stop_) core_.wake_display_if_needed_locked();
+  }
+
+ private:
+  core& core_;
+};
 
 core::core(platform& p) : platform_(p) {}
 
@@ -87,17 +99,32 @@ void core::request_stop(stop_cause cause) {
   platform_.wake();
 }
 
-void core::display_cycle() {
-  bool awaited = false;
+bool core::display_cycle(std::uint64_t n) {
+  bool served = false;
+  bool more = false;
   {
     lock l(mutex_);
-    if (++display_cycles_ % 2 == 0) {
+    if (n % 2 == 0) {
       ++frame_slots_;
       if (auto_present_) build_frame_locked();
-      awaited = awaiting_frame_slot_;
+      served = awaiting_frame_slot_;
+      awaiting_frame_slot_ = false;
     }
+    more = display_has_work_locked();
+    display_asleep_ = !more;
   }
-  if (awaited) platform_.wake();  // only present_frame waits for a frame slot
+  if (served) platform_.wake();  // only present_frame waits for a frame slot
+  return more;
+}
+
+bool core::display_has_work_locked() const {
+  return awaiting_frame_slot_ || (auto_present_ && built_generation_ != screen_.generation());
+}
+
+void core::wake_display_if_needed_locked() {
+  if (!display_asleep_ || !display_has_work_locked()) return;
+  display_asleep_ = false;
+  platform_.wake_display();
 }
 
 void core::build_frame_locked() {
@@ -109,8 +136,8 @@ void core::build_frame_locked() {
 
 // ---- The check between statements ----
 
-core::lock core::enter(const std::source_location&, bool keeps_read_run) {
-  lock l(mutex_);
+core::statement core::enter(const std::source_location&, bool keeps_read_run) {
+  statement l(*this);
   if (!keeps_read_run) empty_reads_ = 0;
   check(l);
   return l;
@@ -153,6 +180,8 @@ void core::wait(lock& l, Pred done, std::optional<std::int64_t> until_ns) {
     check(l);
     if (done()) return;
     if (until_ns && platform_.steady_ns() >= *until_ns) return;
+    // What the operation did before its wait is the display side's to show meanwhile.
+    wake_display_if_needed_locked();
     l.unlock();
     platform_.wait_until(until_ns.value_or(forever));
     l.lock();
@@ -162,7 +191,7 @@ void core::wait(lock& l, Pred done, std::optional<std::int64_t> until_ns) {
 // ---- Screen ----
 
 void core::set_screen_mode(int width, int height, int colours, const std::source_location& at) {
-  lock l = enter(at);
+  statement l = enter(at);
   if (width != screen_width_px || height != screen_height_px || colours != palette_size) {
     return record_error(errors::no_such_screen_mode, "set_screen_mode", at);
   }
@@ -170,7 +199,7 @@ void core::set_screen_mode(int width, int height, int colours, const std::source
 }
 
 void core::set_text_colours(int fg, int bg, const std::source_location& at) {
-  lock l = enter(at);
+  statement l = enter(at);
   if (!is_colour(fg) || !is_colour(bg)) {
     return record_error(errors::colour_out_of_range, "set_text_colours", at);
   }
@@ -178,12 +207,12 @@ void core::set_text_colours(int fg, int bg, const std::source_location& at) {
 }
 
 void core::clear_screen(const std::source_location& at) {
-  lock l = enter(at);
+  statement l = enter(at);
   screen_.clear();
 }
 
 void core::move_cursor(int row, int column, const std::source_location& at) {
-  lock l = enter(at);
+  statement l = enter(at);
   if (row < 1 || row > rows || column < 1 || column > columns) {
     return record_error(errors::position_off_screen, "move_cursor", at);
   }
@@ -191,29 +220,29 @@ void core::move_cursor(int row, int column, const std::source_location& at) {
 }
 
 int core::cursor_row(const std::source_location& at) {
-  lock l = enter(at);
+  statement l = enter(at);
   return screen_.row();
 }
 
 int core::cursor_column(const std::source_location& at) {
-  lock l = enter(at);
+  statement l = enter(at);
   return screen_.column();
 }
 
 void core::copy_page(int from, int to, const std::source_location& at) {
-  lock l = enter(at);
+  statement l = enter(at);
   if (!is_page(from) || !is_page(to)) return record_error(errors::no_such_page, "copy_page", at);
   screen_.copy_page(from, to);
 }
 
 void core::print_text(const std::string& s, bool line_end, const std::source_location& at) {
-  lock l = enter(at);
+  statement l = enter(at);
   screen_.print(s, /*fit=*/true, line_end);
 }
 
 void core::print_formatted(const std::string& picture, std::initializer_list<float> numbers,
                            const std::source_location& at) {
-  lock l = enter(at);
+  statement l = enter(at);
   std::optional<std::string> s = format_picture(picture, {numbers.begin(), numbers.size()});
   if (!s) return record_error(errors::picture_without_field, "print_formatted", at);
   screen_.print(*s, /*fit=*/false, /*line_end=*/true);
@@ -222,7 +251,7 @@ void core::print_formatted(const std::string& picture, std::initializer_list<flo
 // ---- Pacing and presentation ----
 
 void core::limit_rate(int n, const std::source_location& at) {
-  lock l = enter(at);
+  statement l = enter(at);
   if (n < 1) return record_error(errors::rate_out_of_range, "limit_rate", at);
   std::int64_t due = rate_.next_due(platform_.steady_ns(), n);
   wait(
@@ -230,7 +259,7 @@ void core::limit_rate(int n, const std::source_location& at) {
 }
 
 void core::present_frame(const std::source_location& at) {
-  lock l = enter(at);
+  statement l = enter(at);
   if (auto_present_) {
     // Wait for the display side's next frame, built after this call, then take over.
     std::uint64_t next_slot = frame_slots_ + 1;
@@ -244,18 +273,19 @@ void core::present_frame(const std::source_location& at) {
 }
 
 void core::auto_present(const std::source_location& at) {
-  lock l = enter(at);
+  statement l = enter(at);
   auto_present_ = true;
 }
 
 // ---- Keys and time ----
 
 std::string core::read_key(const std::source_location& at) {
-  lock l = enter(at, /*keeps_read_run=*/true);
+  statement l = enter(at, /*keeps_read_run=*/true);
   if (keys_.empty() && empty_reads_ >= 2) {
-    // A waiting loop: rather than spin, wait a little, ended at once by a key.
-    wait(
-        l, [&] { return !keys_.empty(); }, platform_.steady_ns() + idle_read_wait_ns);
+    // A loop made of nothing but read_key (any other operation ends the run of empty reads)
+    // can only end with a key: rather than spin, wait for one. A close, Ctrl+Break or Pause
+    // ends the wait too.
+    wait(l, [&] { return !keys_.empty(); });
   } else {
     l.unlock();
     platform_.yield();
@@ -268,12 +298,12 @@ std::string core::read_key(const std::source_location& at) {
 }
 
 int core::next_key_hit(const std::source_location& at) {
-  lock l = enter(at);
+  statement l = enter(at);
   return key_hits_.pop();
 }
 
 void core::wait_for_key(const std::source_location& at) {
-  lock l = enter(at);
+  statement l = enter(at);
   std::uint64_t seen = presses_;
   wait(l, [&] { return presses_ != seen; });
 }
@@ -286,7 +316,7 @@ double core::seconds_since_midnight_locked() {
 }
 
 double core::clock_seconds(double accuracy, const std::source_location& at) {
-  lock l = enter(at);
+  statement l = enter(at);
   if (!(accuracy > 0) || !std::isfinite(accuracy)) {
     record_error(errors::accuracy_out_of_range, "clock_seconds", at);
     return 0;
@@ -296,7 +326,7 @@ double core::clock_seconds(double accuracy, const std::source_location& at) {
 }
 
 void core::end_program(const std::source_location& at) {
-  lock l = enter(at);
+  statement l = enter(at);
   screen_.clear_row(rows);
   screen_.move_cursor(rows, 1);
   screen_.print("Press any key to continue", /*fit=*/false, /*line_end=*/false);
@@ -308,7 +338,7 @@ void core::end_program(const std::source_location& at) {
 }
 
 std::string core::char_text(int code, const std::source_location& at) {
-  lock l = enter(at);
+  statement l = enter(at);
   if (code < 0 || code > 255) {
     record_error(errors::character_code_out_of_range, "char_text", at);
     return {};

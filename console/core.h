@@ -3,8 +3,9 @@
 // error. It holds no GL and no windowing code; it meets the world through `platform`.
 //
 // Threads: the game thread calls the operations (through console.h); the platform's event
-// side calls key_event() and request_stop(); its display side calls display_cycle() about
-// every 16 ms. One mutex guards all shared state; the core never holds it while it waits.
+// side calls key_event() and request_stop(); its display side calls display_cycle() every
+// 16.67 ms while it has work, and sleeps while it has none. One mutex guards all shared state;
+// the core never holds it while it waits.
 #pragma once
 
 #include <cstdint>
@@ -71,9 +72,12 @@ class core {
   // ---- Input side: any thread. ----
   void key_event(const struct key_event& e);
   void request_stop(stop_cause cause);
-  // One display cycle; every second one is a frame slot that builds a frame from page 0
-  // while automatic presentation is on and page 0 has changed.
-  void display_cycle();
+  // Display cycle `n` of the display side's grid, which has a cycle every display_cycle_ns
+  // from its start (n = 1 the first). Every second one (n even) is a frame slot: it builds a
+  // frame from page 0 while automatic presentation is on and page 0 has changed, and ends the
+  // wait of a present_frame. Returns whether the display side still has work: while it has
+  // none, it runs no cycle until platform::wake_display().
+  bool display_cycle(std::uint64_t n);
   static constexpr std::int64_t display_cycle_ns = 16'666'667;
 
   // ---- Game side: the operations of console.h. ----
@@ -105,10 +109,11 @@ class core {
 
  private:
   using lock = std::unique_lock<std::mutex>;
+  class statement;
 
   // The check between statements, made first by every operation. `keeps_read_run` is true
   // only for read_key, whose run of empty reads any other operation ends.
-  lock enter(const std::source_location& at, bool keeps_read_run = false);
+  statement enter(const std::source_location& at, bool keeps_read_run = false);
   void check(lock& l);
   void record_error(const errors::kind& k, const char* operation, const std::source_location& at);
   [[noreturn]] void stop(const program_result& r);
@@ -117,6 +122,9 @@ class core {
   template <class Pred>
   void wait(lock& l, Pred done, std::optional<std::int64_t> until_ns = std::nullopt);
   void build_frame_locked();
+  // Whether the display side has work: a frame to build or a present_frame to serve.
+  bool display_has_work_locked() const;
+  void wake_display_if_needed_locked();
   double seconds_since_midnight_locked();
 
   platform& platform_;
@@ -131,9 +139,9 @@ class core {
   bool auto_present_ = true;
   std::uint64_t built_generation_ = 0;  // page 0's generation in the last frame built; 0: none
   std::uint64_t frame_serial_ = 0;
-  std::uint64_t frame_slots_ = 0;  // frame slots of the display side so far
-  std::uint64_t display_cycles_ = 0;
+  std::uint64_t frame_slots_ = 0;     // frame slots the display side has run
   bool awaiting_frame_slot_ = false;  // present_frame waits for the display's next frame
+  bool display_asleep_ = false;       // the display side runs no cycles until woken
 
   // Keys and stops.
   std::uint64_t presses_ = 0;  // presses that reached the key-hit queue

@@ -41,6 +41,11 @@ class platform {
   // and return quickly.
   virtual void show_frame(const frame& f) = 0;
 
+  // Game thread, called with the core's lock held: the display side, which stopped its cycles
+  // when core::display_cycle said it had nothing to do, has work again. It resumes at the next
+  // cycle of its grid, the one it would have run had it never stopped. Return quickly.
+  virtual void wake_display() = 0;
+
   // Game thread, without the core's lock: shows the error over the presented frame and asks
   // whether to go on. The keys that answer it reach neither key queue.
   virtual bool ask_continue(const error_report& report) = 0;

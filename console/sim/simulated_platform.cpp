@@ -94,9 +94,11 @@ void simulated_platform::deliver_due() {
 
 void simulated_platform::wait_until(std::int64_t until_ns) {
   if (halted_) return;
+  ++waits_;
   // Move on to the wait's end, the next scripted event or the next display cycle, whichever
   // comes first, and let that happen.
-  std::int64_t next = std::min(until_ns, next_cycle_ns_);
+  std::int64_t next = std::min(until_ns, halt_at_);
+  if (display_awake_) next = std::min(next, next_cycle_ns_);
   if (next_event_ < script_.size()) next = std::min(next, script_[next_event_].at_ns);
   now_ = std::max(now_, next);
   if (now_ >= halt_at_) {
@@ -104,11 +106,20 @@ void simulated_platform::wait_until(std::int64_t until_ns) {
     core_->request_stop(stop_cause::halted);
     return;
   }
-  if (now_ >= next_cycle_ns_) {
+  if (display_awake_ && now_ >= next_cycle_ns_) {
+    const auto n = static_cast<std::uint64_t>(next_cycle_ns_ / core::display_cycle_ns);
     next_cycle_ns_ += core::display_cycle_ns;
-    core_->display_cycle();
+    ++cycles_run_;
+    display_awake_ = core_->display_cycle(n);
   }
   deliver_due();
+}
+
+void simulated_platform::wake_display() {
+  // The display side picks up its grid at the first cycle after now: the cycle that falls at
+  // this very moment, if any, has run already (a wait runs it before the game goes on).
+  display_awake_ = true;
+  next_cycle_ns_ = (now_ / core::display_cycle_ns + 1) * core::display_cycle_ns;
 }
 
 void simulated_platform::show_frame(const frame& f) {

@@ -1,9 +1,11 @@
 // The simulated platform: the console core on a virtual clock, for tests.
 //
 // Everything runs on the test's thread. The virtual clock moves only when the core waits
-// (pacing, key waits, the short waits of a polling read_key): each wait moves it on to the
-// wait's end or to the next scripted event, whichever comes first, and runs the display
-// cycles that fall in between, so a whole game plays in milliseconds and nothing deadlocks.
+// (pacing, key waits): each wait moves it on to the wait's end, the next scripted event or
+// the next display cycle, whichever comes first, and lets that happen, so a whole game plays
+// in milliseconds and nothing deadlocks. The display cycles fall on a grid of
+// core::display_cycle_ns from the start; while the core says the display side has no work,
+// none runs, until the core wakes it.
 // Scripted key events and closes are delivered at their virtual times. Frames are kept for
 // inspection; the program's end comes back to the test as a result instead of ending the
 // process.
@@ -70,6 +72,9 @@ class simulated_platform : public platform {
   std::int64_t now_ns() const { return now_; }
   const std::deque<frame>& frames() const { return frames_; }
   std::uint64_t frames_shown() const { return shown_; }
+  // The display cycles run so far, and the waits of the game thread.
+  std::uint64_t display_cycles_run() const { return cycles_run_; }
+  std::uint64_t waits() const { return waits_; }
   const frame& last_frame() const { return frames_.back(); }
   // Page 0 as the run left it (not necessarily presented).
   const page_cells& final_page() const { return final_page_; }
@@ -83,6 +88,7 @@ class simulated_platform : public platform {
   void wake() override {}
   void yield() override {}
   void show_frame(const frame& f) override;
+  void wake_display() override;
   bool ask_continue(const error_report& report) override;
 
  private:
@@ -98,6 +104,9 @@ class simulated_platform : public platform {
   std::int64_t start_tod_ms_;
   std::int64_t now_ = 0;
   std::int64_t next_cycle_ns_ = core::display_cycle_ns;
+  bool display_awake_ = true;
+  std::uint64_t cycles_run_ = 0;
+  std::uint64_t waits_ = 0;
   std::int64_t halt_at_ = 0;
   bool halted_ = false;
   std::vector<scripted> script_;  // kept sorted by (at_ns, order)

@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -152,14 +151,28 @@ void enter_program_folder() {
   if (!failed) std::filesystem::current_path(program.parent_path(), failed);
 }
 
+// The display side: cycles on a grid of 16.67 ms from its start while the core has work for it,
+// and sleeps while it has none, until the core wakes it; it then picks the grid up at the
+// first cycle after the wake, the one it would have run had it kept cycling.
 void display_thread(app& a) {
-  using clock = std::chrono::steady_clock;
-  const clock::time_point start = clock::now();
-  for (std::int64_t n = 1; !a.display_stop.load(std::memory_order_acquire); ++n) {
-    // Due times at exact multiples of 16.67 ms, so the rounding never piles up.
-    std::this_thread::sleep_until(start + std::chrono::nanoseconds(n * 50'000'000 / 3));
-    if (a.display_stop.load(std::memory_order_acquire)) break;
-    a.console.display_cycle();
+  const std::int64_t start = a.platform.steady_ns();
+  const auto due = [start](std::uint64_t n) {
+    return start + static_cast<std::int64_t>(n) * core::display_cycle_ns;
+  };
+  std::uint64_t n = 1;
+  while (!a.display_stop.load(std::memory_order_acquire)) {
+    if (a.platform.steady_ns() < due(n)) {
+      a.platform.display_wait(due(n));
+      continue;
+    }
+    if (a.console.display_cycle(n)) {
+      ++n;
+      continue;
+    }
+    a.platform.display_wait(std::nullopt);
+    const std::int64_t woken = a.platform.display_woken_at();
+    if (woken >= start)
+      n = static_cast<std::uint64_t>((woken - start) / core::display_cycle_ns) + 1;
   }
 }
 
@@ -230,6 +243,7 @@ int run_window(int argc, char** argv, void (*entry)()) {
   event_loop(a);
 
   a.display_stop.store(true, std::memory_order_release);
+  a.platform.stop_display();
   display.join();
   game.join();
 

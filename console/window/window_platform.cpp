@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <limits>
 #include <stdexcept>
 
 #include "console/window/error_box.h"
@@ -32,13 +33,34 @@ void drain_fd(int fd) {
   }
 }
 
+// Waits until `fd` is signalled or the steady clock `clock_ns` reaches `until_ns` (with no
+// time, for as long as it takes), and takes the signal. Written on ppoll, not on a condition
+// variable's timed wait: a timed wait takes its deadline from the monotonic clock and never
+// ends when that clock runs sped up in tests.
+void wait_for_signal(int fd, std::int64_t now_ns, std::optional<std::int64_t> until_ns) {
+  pollfd pfd{fd, POLLIN, 0};
+  if (!until_ns) {
+    if (ppoll(&pfd, 1, nullptr, nullptr) > 0) drain_fd(fd);
+    return;
+  }
+  const std::int64_t left = *until_ns - now_ns;
+  if (left <= 0) return;
+  constexpr std::int64_t longest = 3'600'000'000'000;  // an hour; the caller waits again
+  const std::int64_t wait = left < longest ? left : longest;
+  const timespec ts{static_cast<std::time_t>(wait / 1'000'000'000),
+                    static_cast<long>(wait % 1'000'000'000)};
+  if (ppoll(&pfd, 1, &ts, nullptr) > 0) drain_fd(fd);
+}
+
 }  // namespace
 
-window_platform::window_platform() : wake_fd_(make_eventfd()), notice_fd_(make_eventfd()) {}
+window_platform::window_platform()
+    : wake_fd_(make_eventfd()), notice_fd_(make_eventfd()), display_fd_(make_eventfd()) {}
 
 window_platform::~window_platform() {
   close(wake_fd_);
   close(notice_fd_);
+  close(display_fd_);
 }
 
 std::int64_t window_platform::steady_ns() {
@@ -58,20 +80,26 @@ std::int64_t window_platform::time_of_day_ms() {
 }
 
 void window_platform::wait_until(std::int64_t until_ns) {
-  // Written on ppoll, not on a condition variable's timed wait: a timed wait takes its
-  // deadline from the monotonic clock and never ends when that clock runs sped up in tests.
-  const std::int64_t left = until_ns - steady_ns();
-  if (left <= 0) return;
-  pollfd pfd{wake_fd_, POLLIN, 0};
-  constexpr std::int64_t longest = 3'600'000'000'000;  // an hour; the caller waits again
-  const std::int64_t wait = left < longest ? left : longest;
-  const timespec ts{static_cast<std::time_t>(wait / 1'000'000'000),
-                    static_cast<long>(wait % 1'000'000'000)};
-  if (ppoll(&pfd, 1, &ts, nullptr) > 0) drain_fd(wake_fd_);
+  constexpr std::int64_t forever = std::numeric_limits<std::int64_t>::max();
+  wait_for_signal(wake_fd_, steady_ns(),
+                  until_ns == forever ? std::nullopt : std::optional<std::int64_t>(until_ns));
 }
 
 void window_platform::wake() {
   signal_fd(wake_fd_);
+}
+
+void window_platform::wake_display() {
+  display_woken_at_.store(steady_ns());
+  signal_fd(display_fd_);
+}
+
+void window_platform::display_wait(std::optional<std::int64_t> until_ns) {
+  wait_for_signal(display_fd_, steady_ns(), until_ns);
+}
+
+void window_platform::stop_display() {
+  signal_fd(display_fd_);
 }
 
 void window_platform::yield() {

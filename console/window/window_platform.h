@@ -7,6 +7,7 @@
 // is never held while calling into the core.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -31,7 +32,17 @@ class window_platform final : public platform {
   void wake() override;
   void yield() override;
   void show_frame(const frame& f) override;
+  void wake_display() override;
   bool ask_continue(const error_report& report) override;
+
+  // ---- Display thread ----
+  // Sleeps until the steady clock reaches `until_ns` (or, with no time, until woken), or
+  // until wake_display() or stop_display(); may also return early.
+  void display_wait(std::optional<std::int64_t> until_ns);
+  // When wake_display() was last called, on the steady clock.
+  std::int64_t display_woken_at() const { return display_woken_at_.load(); }
+  // Any thread: ends the display thread's current and every later wait.
+  void stop_display();
 
   // ---- Main thread ----
   // Readable when the main thread has something to look at: a new frame, a question opened
@@ -57,8 +68,10 @@ class window_platform final : public platform {
   void close_questions();
 
  private:
-  int wake_fd_ = -1;    // the game thread's waits
-  int notice_fd_ = -1;  // the main thread's loop
+  int wake_fd_ = -1;     // the game thread's waits
+  int notice_fd_ = -1;   // the main thread's loop
+  int display_fd_ = -1;  // the display thread's waits
+  std::atomic<std::int64_t> display_woken_at_{0};
 
   std::mutex mutex_;
   std::condition_variable answered_;

@@ -119,6 +119,65 @@ TEST_F(core_test, display_builds_no_frame_while_page_0_is_unchanged) {
   EXPECT_EQ(sim.frames_shown(), 1u);
 }
 
+// The display side sleeps while it has nothing to do: no cycle runs on a still screen, whether
+// frames are automatic or the game presents its own, and a loop of read_key waits for its key
+// in one wait.
+TEST_F(core_test, no_display_cycle_runs_and_no_wait_ends_while_the_screen_is_still) {
+  sim.at(30 * seconds, keys::press('x'));
+  sim.at(50 * seconds, keys::press('y'));
+  play([] {
+    print_text("still", line_end::no);
+    g.keys.push_back(wait_for_character());  // automatic frames; page 0 shown and unchanged
+    g.codes.push_back(static_cast<int>(g.sim->display_cycles_run()));
+    g.codes.push_back(static_cast<int>(g.sim->waits()));
+    present_frame();  // the game's own frames from here
+    print_text(" and", line_end::no);
+    present_frame();
+    g.keys.push_back(wait_for_character());
+    note_time();
+  });
+  EXPECT_EQ(g.keys, (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(g.times, (std::vector<std::int64_t>{50 * seconds}));
+  // Two cycles up to the first frame slot, which shows "still"; then none until the key.
+  EXPECT_EQ(g.codes, (std::vector<int>{2, 3}));
+  // present_frame's wait for a slot takes one or two cycles more; the rest is manual.
+  EXPECT_LE(sim.display_cycles_run(), 4u);
+  EXPECT_LE(sim.waits(), 7u);
+  EXPECT_EQ(sim.frames_shown(), 2u);  // "still", and "still and": the slot had nothing new
+}
+
+// A change of page 0 after a still spell wakes the display side, which shows it at the next
+// frame slot of the grid that runs from the start (every second cycle of 16.67 ms), as a display
+// side that never slept would.
+TEST_F(core_test, a_change_after_a_still_spell_shows_at_the_next_frame_slot_of_the_grid) {
+  constexpr std::int64_t cycle = core::display_cycle_ns;
+  struct wake_case {
+    std::int64_t change_at, shown_at;
+  };
+  const wake_case cases[] = {
+      {300 * cycle - 1, 300 * cycle},  // just before a slot
+      {300 * cycle, 302 * cycle},      // on a slot, which has run by then
+      {301 * cycle, 302 * cycle},      // on the cycle between two slots
+      {301 * cycle + 1, 302 * cycle},
+  };
+  for (const wake_case& c : cases) {
+    simulated_platform p;
+    p.at(c.change_at, keys::press('k'));
+    g = run_state{};
+    g.sim = &p;
+    g.body = [] {
+      print_text("before", line_end::no);
+      wait_for_character();
+      print_text(" after", line_end::no);
+      wait_for_character();
+    };
+    p.run(entry, c.change_at + 1 * seconds);
+    ASSERT_EQ(p.frames().size(), 2u) << "change at " << c.change_at;
+    EXPECT_EQ(p.frames()[1].built_at_ns, c.shown_at) << "change at " << c.change_at;
+    EXPECT_EQ(row_text(p.frames()[1].page, 1).substr(0, 12), "before after");
+  }
+}
+
 TEST_F(core_test, emptying_loops_and_drains_never_wait) {
   sim.at(0, keys::press('q'));
   sim.at(0, keys::press('r'));
@@ -318,6 +377,18 @@ TEST_P(stops, end_the_program_in_any_wait_with_exit_code_0) {
   EXPECT_TRUE(g.times.empty());
   EXPECT_EQ(r.program.cause, GetParam().cause);
   EXPECT_EQ(r.program.exit_code, 0);
+  EXPECT_EQ(r.ended_at_ns, 250 * ms);
+}
+
+// A loop of read_key alone waits with no time limit: the stop still ends it at once.
+TEST_P(stops, end_a_loop_of_read_key_at_once) {
+  GetParam().script(sim);
+  result r = play([] {
+    wait_for_character();
+    note_time();  // never reached
+  });
+  EXPECT_TRUE(g.times.empty());
+  EXPECT_EQ(r.program.cause, GetParam().cause);
   EXPECT_EQ(r.ended_at_ns, 250 * ms);
 }
 
