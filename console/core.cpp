@@ -75,9 +75,11 @@ void core::key_event(const struct key_event& e) {
     if (e.role == key_role::brk) {
       if (!stop_) stop_ = program_result{0, stop_cause::broken};
     } else if (paused_) {
-      paused_ = false;  // the press that ends a pause is swallowed
+      // A pause ends at the next fresh press, which it swallows, as it swallows the repeats
+      // of the keys that are held meanwhile: they are not a next key press.
+      if (!e.repeat) paused_ = false;
     } else if (e.role == key_role::pause) {
-      paused_ = true;
+      if (!e.repeat) paused_ = true;  // a held Pause key pauses once
     } else if (e.role == key_role::plain) {
       key_hits_.push(e.code);
       if (!e.chars.empty()) keys_.push(e.chars);

@@ -27,7 +27,7 @@ namespace console {
 // What a key does besides queueing.
 enum class key_role : std::uint8_t {
   plain,
-  pause,      // pauses the program until the next key press (press swallowed)
+  pause,      // pauses the program until the next fresh key press (press swallowed)
   brk,        // Ctrl+Break: stops the program (press swallowed)
   alt_enter,  // swallowed
 };
@@ -38,6 +38,7 @@ struct key_event {
   int code = 0;       // the key-hit code of the press (positive); a release queues -code
   std::string chars;  // a press's character-buffer key: "", one byte, or '\0' + scan code
   key_role role = key_role::plain;
+  bool repeat = false;  // a press of a key that is already down: a typematic repeat
 };
 
 enum class stop_cause : std::uint8_t {

@@ -157,6 +157,7 @@ std::optional<struct key_event> key_tracker::press(const x_key& k) {
   int& code = down_code_[k.keycode & 0xff];
   if (code == swallowed) return std::nullopt;
   struct key_event e = translate_press(k);
+  e.repeat = code != up;
   code = e.code;
   return e;
 }

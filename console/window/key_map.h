@@ -27,7 +27,9 @@ struct key_event translate_press(const x_key& k);
 
 // Turns presses and releases into console key events. A release gives the negation of the
 // code its press gave, whatever the modifiers do in between, so it remembers per physical key
-// what the press gave. A press of a key already down is a typematic repeat: a further press.
+// what the press gave. A press of a key already down is a typematic repeat: a further press,
+// marked as a repeat. Both kinds of server auto-repeat come here as presses alone (where the
+// server sends release+press pairs, the event loop drops the pair's release).
 class key_tracker {
  public:
   // The event of a press; nullopt for the repeats of a swallowed key that is still held.

@@ -333,6 +333,78 @@ TEST_F(core_test, pause_waits_for_the_next_press_and_swallows_it) {
   EXPECT_EQ(g.codes, (std::vector<int>{-code_of_scan(scan::pause), -'x', 'y'}));
 }
 
+// The repeats of a held key are not the next key press: they neither end a pause nor start
+// one, and a pause swallows them. Each script ends with a fresh 'y' at 150 ms.
+key_event repeat(key_event e) {
+  e.repeat = true;
+  return e;
+}
+
+struct held_case {
+  const char* name;
+  std::function<void(simulated_platform&)> script;
+  std::vector<std::string> keys;
+  std::vector<int> codes;
+  friend std::ostream& operator<<(std::ostream& o, const held_case& c) { return o << c.name; }
+};
+
+class held_keys : public core_test, public ::testing::WithParamInterface<held_case> {};
+
+TEST_P(held_keys, neither_end_nor_start_a_pause) {
+  GetParam().script(sim);
+  sim.at(150 * ms, keys::press('y'));
+  play([] {
+    for (std::string k; k != "y";) g.keys.push_back(k = wait_for_character());
+    note_time();
+    for (int k; (k = next_key_hit()) != 0;) g.codes.push_back(k);
+  });
+  EXPECT_EQ(g.keys, GetParam().keys);
+  EXPECT_EQ(g.times, (std::vector<std::int64_t>{150 * ms}));
+  EXPECT_EQ(g.codes, GetParam().codes);
+}
+
+const int pause_code = code_of_scan(scan::pause);
+
+INSTANTIATE_TEST_SUITE_P(
+    each, held_keys,
+    ::testing::Values(
+        held_case{"pause_repeating_while_paused",
+                  [](simulated_platform& s) {
+                    s.at(10 * ms, keys::press_role(key_role::pause, scan::pause));
+                    for (int when : {20, 30, 40})
+                      s.at(when * ms, repeat(keys::press_role(key_role::pause, scan::pause)));
+                    s.at(50 * ms, keys::release_role(key_role::pause, scan::pause));
+                    s.at(100 * ms, keys::press('x'));  // fresh: ends the pause, swallowed
+                    s.at(110 * ms, keys::release('x'));
+                  },
+                  {"y"},
+                  {-pause_code, -'x', 'y'}},
+        held_case{"a_letter_repeating_while_paused",
+                  [](simulated_platform& s) {
+                    s.at(0, keys::press('z'));
+                    s.at(5 * ms, repeat(keys::press('z')));  // not paused: typed again
+                    s.at(10 * ms, keys::press_role(key_role::pause, scan::pause));
+                    s.at(15 * ms, keys::release_role(key_role::pause, scan::pause));
+                    for (int when : {20, 30, 40}) s.at(when * ms, repeat(keys::press('z')));
+                    s.at(50 * ms, keys::release('z'));
+                    s.at(100 * ms, keys::press('x'));
+                    s.at(110 * ms, keys::release('x'));
+                  },
+                  {"z", "z", "y"},
+                  {'z', 'z', -pause_code, -'z', -'x', 'y'}},
+        held_case{"pause_repeating_after_a_key_ended_the_pause",
+                  [](simulated_platform& s) {
+                    s.at(10 * ms, keys::press_role(key_role::pause, scan::pause));
+                    s.at(20 * ms, keys::press('x'));
+                    s.at(25 * ms, keys::release('x'));
+                    for (int when : {30, 40, 50})
+                      s.at(when * ms, repeat(keys::press_role(key_role::pause, scan::pause)));
+                    s.at(60 * ms, keys::release_role(key_role::pause, scan::pause));
+                  },
+                  {"y"},
+                  {-'x', -pause_code, 'y'}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST_F(core_test, a_paused_program_does_not_run_on) {
   sim.at(0, keys::press_role(key_role::pause, scan::pause));
   sim.at(2 * seconds, keys::press_modifier(scan::left_shift));

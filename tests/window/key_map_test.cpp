@@ -6,6 +6,9 @@
 #include <X11/keysym.h>
 // clang-format on
 
+#include <cstdint>
+#include <vector>
+
 #include "console/key_codes.h"
 
 namespace console::window {
@@ -130,6 +133,73 @@ TEST(key_tracker, a_held_key_repeats_as_presses_and_is_released_once) {
   EXPECT_EQ(t.release({38, XK_a, "a", 0})->code, 'a');
   EXPECT_FALSE(t.is_down(38));
 }
+
+// A sequence of presses and releases, and what each one gives: a fresh press, a repeat, or a
+// release. Whether the server repeats detectably (presses alone) or not (release+press pairs
+// at one time, whose release the event loop drops), a held key comes here as presses alone.
+enum class gives : std::uint8_t { fresh, repeat, release };
+struct step {
+  x_key key;
+  gives what;
+};
+struct sequence_case {
+  const char* name;
+  std::vector<step> steps;
+};
+
+std::ostream& operator<<(std::ostream& os, const sequence_case& c) {
+  return os << c.name;
+}
+
+class repeat_table : public ::testing::TestWithParam<sequence_case> {};
+
+TEST_P(repeat_table, a_press_of_a_key_that_is_down_is_a_repeat) {
+  key_tracker t;
+  int n = 0;
+  for (const step& s : GetParam().steps) {
+    SCOPED_TRACE(::testing::Message() << "step " << ++n);
+    const auto e = s.what == gives::release ? t.release(s.key) : t.press(s.key);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->press, s.what != gives::release);
+    EXPECT_EQ(e->repeat, s.what == gives::repeat);
+    EXPECT_EQ(e->code, translate_press(s.key).code);
+    EXPECT_EQ(e->role, s.what == gives::release ? key_role::plain : translate_press(s.key).role);
+  }
+}
+
+const x_key pause_key{127, XK_Pause, "", 0}, a_key{38, XK_a, "a", 0}, b_key{56, XK_b, "b", 0};
+const x_key ctrl_pause_key{127, XK_Pause, "", ctrl};
+
+INSTANTIATE_TEST_SUITE_P(
+    sequences, repeat_table,
+    ::testing::Values(
+        sequence_case{"held_pause",
+                      {{pause_key, gives::fresh},
+                       {pause_key, gives::repeat},
+                       {pause_key, gives::repeat},
+                       {pause_key, gives::release},
+                       {pause_key, gives::fresh}}},
+        sequence_case{"held_ctrl_break",
+                      {{ctrl_pause_key, gives::fresh},
+                       {ctrl_pause_key, gives::repeat},
+                       {ctrl_pause_key, gives::release}}},
+        // A release between two presses makes the second one fresh: a key tapped twice, or a
+        // release+press pair that the event loop kept as a real keystroke.
+        sequence_case{"tapped_twice",
+                      {{a_key, gives::fresh},
+                       {a_key, gives::release},
+                       {a_key, gives::fresh},
+                       {a_key, gives::release}}},
+        // Each physical key on its own: a second key's press is fresh though the first is down,
+        // and the first one's later presses are still its repeats.
+        sequence_case{"two_keys_held",
+                      {{a_key, gives::fresh},
+                       {b_key, gives::fresh},
+                       {b_key, gives::repeat},
+                       {b_key, gives::release},
+                       {a_key, gives::repeat},
+                       {a_key, gives::release}}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(key_tracker, a_swallowed_key_gives_nothing_until_it_is_pressed_anew) {
   key_tracker t;

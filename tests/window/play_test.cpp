@@ -192,6 +192,33 @@ TEST(play, pause_holds_the_game_until_a_key_that_is_swallowed) {
   EXPECT_EQ(game.tap_until_exit({XK_space}), 0);
 }
 
+TEST(play, a_held_pause_key_pauses_once_and_its_repeats_neither_end_nor_restart_the_pause) {
+  running_game game;
+  to_first_prompt(game);
+  // Held past the key-repeat delay (about 660 ms), the server repeats Pause every 40 ms. The
+  // repeats of a key that is down are not the next key press: the countdown stands still all
+  // through the hold and after it.
+  game.key_down(XK_Pause);
+  std::this_thread::sleep_for(300ms);
+  const screen before = game.read_screen();
+  ASSERT_TRUE(at_prompt(before)) << before.text();
+  auto moved = [&](const screen& now) { return now.row(2) != before.row(2); };
+  const screen held = game.wait_for(moved, 900ms);
+  game.key_up(XK_Pause);
+  EXPECT_EQ(held.row(2), before.row(2)) << "the game ran while Pause was held";
+  const screen after = game.wait_for(moved, 500ms);
+  EXPECT_EQ(after.row(2), before.row(2)) << "the game runs after Pause was held and let go";
+
+  // A fresh press ends the pause and reaches no queue: the command is Q alone, and it quits.
+  game.type("x");
+  const screen running = game.wait_for(moved, 2s);
+  EXPECT_NE(running.row(2), before.row(2)) << running.text();
+  game.type("q\r");
+  screen s = game.wait_for_row(30, any_key);
+  EXPECT_EQ(s.row(20), "> Q") << s.text();
+  EXPECT_EQ(game.tap_until_exit({XK_space}), 0);
+}
+
 TEST(play, alt_enter_is_swallowed_and_ends_no_command) {
   running_game game;
   to_first_prompt(game);
