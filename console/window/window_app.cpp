@@ -199,7 +199,7 @@ void event_loop(app& a) {
 
 }  // namespace
 
-int run_window(int argc, char** argv, void (*entry)()) {
+int run_window(int argc, char** argv, void (*entry)(), window_options options) {
   enter_program_folder();
   const char* name = display_name(argc, argv);
   if (Display* probe = XOpenDisplay(name)) {
@@ -226,6 +226,7 @@ int run_window(int argc, char** argv, void (*entry)()) {
   a.window = glutCreateWindow("Untitled");
   a.window_open = true;
   a.display = glXGetCurrentDisplay();
+  a.view.start(options.partial_presents);
   glutDisplayFunc(on_display);
   glutReshapeFunc(on_reshape);
   glutCloseFunc(on_close);
