@@ -77,21 +77,33 @@ rounded round_half_up(float value, int decimals) {
 }
 
 std::string show(const field& f, float value) {
-  std::string body;
+  std::string out;
   if (!std::isfinite(value)) {
-    body = std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
-    return "%" + body;
+    out.push_back('%');
+    out.append(std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf"));
+    return out;
   }
-  rounded r = round_half_up(value, f.decimals);
-  if (r.integer.empty() && f.digits > 0) r.integer = "0";
-  body = (r.negative ? "-" : "") + r.integer;
-  if (static_cast<int>(body.size()) > f.digits) {
-    body.insert(body.begin(), '%');  // the field grows to hold the digits
+  const rounded r = round_half_up(value, f.decimals);
+  // The sign and the integer digits; an integer part of 0 shows as "0" where there is room.
+  std::string number;
+  if (r.negative) number.push_back('-');
+  if (r.integer.empty() && f.digits > 0) {
+    number.push_back('0');
   } else {
-    body.insert(0, static_cast<std::size_t>(f.digits) - body.size(), ' ');
+    number.append(r.integer);
   }
-  if (f.point) body += "." + r.fraction;
-  return body;
+  const auto width = static_cast<std::size_t>(f.digits);
+  if (number.size() > width) {
+    out.push_back('%');  // the field grows to hold the digits
+  } else {
+    out.append(width - number.size(), ' ');
+  }
+  out.append(number);
+  if (f.point) {
+    out.push_back('.');
+    out.append(r.fraction);
+  }
+  return out;
 }
 
 }  // namespace
