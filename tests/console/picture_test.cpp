@@ -65,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                       picture_case{
                           "#.#", {9.96f}, "%10.0"},       // the carry adds a digit before the point
                       picture_case{"##", {-0.4f}, " 0"},  // rounds to zero: no minus sign
-                      picture_case{"##", {-0.5f}, "-1"}, picture_case{"###", {-12.5f}, "-13"}));
+                      picture_case{"##", {-0.5f}, "-1"}, picture_case{"###", {-12.5f}, "-13"},
+                      // A one-position field still shows the 0 of a value below 1.
+                      picture_case{"#", {0.4f}, "0"}, picture_case{"#.#", {0.25f}, "0.3"},
+                      picture_case{"#", {-0.4f}, "0"}));
 
 // Fields longer than any float's exact expansion, which ends within 149 decimals: every
 // further place is 0.
