@@ -42,6 +42,16 @@ std::vector<segment> parse(std::string_view picture) {
   return out;
 }
 
+// The exact decimal text of the value's magnitude. A float's exact expansion ends within 149
+// decimals, so 149 places give every digit, none rounded.
+std::string exact_text(float value) {
+  const double magnitude = std::fabs(static_cast<double>(value));
+  const int size = std::snprintf(nullptr, 0, "%.149f", magnitude);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  std::snprintf(text.data(), text.size() + 1, "%.149f", magnitude);
+  return text;
+}
+
 // The value's exact decimal digits, rounded half up to `decimals` places: the integer digits
 // (no leading zeros, possibly empty) and exactly `decimals` fraction digits.
 struct rounded {
@@ -51,15 +61,17 @@ struct rounded {
 };
 
 rounded round_half_up(float value, int decimals) {
-  // A float's exact decimal expansion has at most 149 fraction digits.
-  char exact[256];
-  std::snprintf(exact, sizeof exact, "%.150f", std::fabs(static_cast<double>(value)));
-  std::string_view digits = exact;
-  auto point = digits.find('.');
-  std::string integer(digits.substr(0, point));
-  std::string fraction(digits.substr(point + 1, static_cast<std::size_t>(decimals)));
-  bool up = digits[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
-  std::string all = integer + fraction;
+  const std::string text = exact_text(value);
+  const std::size_t point = text.find('.');
+  const auto places = static_cast<std::size_t>(decimals);
+  // The integer digits and the kept places in one run, so that a carry can cross the point;
+  // every place past the exact expansion is 0.
+  std::string all = text.substr(0, point);
+  const std::string_view expansion = std::string_view(text).substr(point + 1);
+  const std::string_view kept = expansion.substr(0, places);
+  all.append(kept);
+  all.append(places - kept.size(), '0');
+  bool up = places < expansion.size() && expansion[places] >= '5';
   for (std::size_t k = all.size(); up && k-- > 0;) {
     if (all[k] == '9') {
       all[k] = '0';
@@ -69,29 +81,42 @@ rounded round_half_up(float value, int decimals) {
     }
   }
   if (up) all.insert(all.begin(), '1');  // the carry added a digit before the point
-  integer = all.substr(0, all.size() - fraction.size());
-  fraction = all.substr(integer.size());
-  integer.erase(0, integer.find_first_not_of('0'));
-  bool zero = integer.empty() && fraction.find_first_not_of('0') == std::string::npos;
-  return {std::signbit(value) && !zero, integer, fraction};
+  rounded r{std::signbit(value), all.substr(0, all.size() - places),
+            all.substr(all.size() - places)};
+  r.integer.erase(0, r.integer.find_first_not_of('0'));
+  const bool zero = r.integer.empty() && r.fraction.find_first_not_of('0') == std::string::npos;
+  r.negative = r.negative && !zero;
+  return r;
 }
 
 std::string show(const field& f, float value) {
-  std::string body;
+  std::string out;
   if (!std::isfinite(value)) {
-    body = std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
-    return "%" + body;
+    out.push_back('%');
+    out.append(std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf"));
+    return out;
   }
-  rounded r = round_half_up(value, f.decimals);
-  if (r.integer.empty() && f.digits > 0) r.integer = "0";
-  body = (r.negative ? "-" : "") + r.integer;
-  if (static_cast<int>(body.size()) > f.digits) {
-    body.insert(body.begin(), '%');  // the field grows to hold the digits
+  const rounded r = round_half_up(value, f.decimals);
+  // The sign and the integer digits; an integer part of 0 shows as "0" where there is room.
+  std::string number;
+  if (r.negative) number.push_back('-');
+  if (r.integer.empty() && f.digits > 0) {
+    number.push_back('0');
   } else {
-    body.insert(0, static_cast<std::size_t>(f.digits) - body.size(), ' ');
+    number.append(r.integer);
   }
-  if (f.point) body += "." + r.fraction;
-  return body;
+  const auto width = static_cast<std::size_t>(f.digits);
+  if (number.size() > width) {
+    out.push_back('%');  // the field grows to hold the digits
+  } else {
+    out.append(width - number.size(), ' ');
+  }
+  out.append(number);
+  if (f.point) {
+    out.push_back('.');
+    out.append(r.fraction);
+  }
+  return out;
 }
 
 }  // namespace

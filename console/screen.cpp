@@ -62,7 +62,7 @@ void text_screen::scroll() {
 
 void text_screen::copy_page(int from, int to) {
   if (from == to) return;
-  if (!page1_) page1_ = page_cells{};  // made like page 0: blank, in the current background
+  if (!page1_) page1_ = page_cells{};  // blank, 15 on 0, as page 0 at start
   if (to == 1) {
     *page1_ = page0_;
   } else {

@@ -36,7 +36,8 @@ class text_screen {
   void print(std::string_view s, bool fit, bool line_end);
   void new_line();
 
-  // Pages: 0 is shown and written; 1 is made like page 0 at first use. The cursor stays.
+  // Pages: 0 is shown and written; 1 is made at the first copy as page 0 is made at start,
+  // blank in colour 15 on 0, whatever the current colours. The cursor stays.
   void copy_page(int from, int to);
 
   const page_cells& visible() const { return page0_; }

@@ -71,6 +71,11 @@ TEST_F(core_test, wait_for_key_ends_at_a_modifier_press_not_at_a_release_and_rea
 TEST_F(core_test, limit_rate_keeps_fractional_due_times_and_restarts_when_late) {
   sim.at(145 * ms, keys::press('x'));  // the 5th pass is 11.7 ms late: still on schedule
   sim.at(300 * ms, keys::press('y'));  // the 7th pass is far too late: a new schedule
+  // At 20 passes a second the due times are whole nanoseconds, so that a pass can be exactly
+  // 16 ms late.
+  sim.at(500 * ms, keys::press('z'));      // the 9th pass is late: a new schedule
+  sim.at(616 * ms, keys::press('w'));      // the 11th is exactly 16 ms late: still on schedule
+  sim.at(716 * ms + 1, keys::press('v'));  // the 13th is 1 ns later than that: a new schedule
   play([] {
     for (int i = 0; i < 4; ++i) limit_rate(30), note_time();
     wait_for_key();
@@ -79,9 +84,15 @@ TEST_F(core_test, limit_rate_keeps_fractional_due_times_and_restarts_when_late) 
     wait_for_key();
     limit_rate(30), note_time();
     limit_rate(30), note_time();
+    for (int i = 0; i < 3; ++i) {
+      wait_for_key();
+      limit_rate(20), note_time();
+      limit_rate(20), note_time();
+    }
   });
-  std::vector<std::int64_t> expected{0,        33'333'333,  66'666'667, 100 * ms,
-                                     145 * ms, 166'666'667, 300 * ms,   333'333'333};
+  std::vector<std::int64_t> expected{
+      0,        33'333'333, 66'666'667, 100 * ms, 145 * ms,     166'666'667, 300 * ms, 333'333'333,
+      500 * ms, 550 * ms,   616 * ms,   650 * ms, 716 * ms + 1, 766 * ms + 1};  // 1 ns more
   EXPECT_EQ(g.times, expected);
 }
 

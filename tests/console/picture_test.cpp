@@ -2,17 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace console {
 namespace {
 
+// A long text named by its start and its length, so that test names stay short.
+std::string named(const std::string& text) {
+  if (text.size() <= 40) return '"' + text + '"';
+  return '"' + text.substr(0, 12) + "...\" (" + std::to_string(text.size()) + " characters)";
+}
+
 struct picture_case {
-  const char* picture;
+  std::string picture;
   std::vector<float> numbers;
-  const char* expected;
+  std::string expected;
   friend std::ostream& operator<<(std::ostream& o, const picture_case& c) {
-    return o << '"' << c.picture << "\" -> \"" << c.expected << '"';
+    return o << named(c.picture) << " -> " << named(c.expected);
   }
 };
 
@@ -57,7 +65,42 @@ INSTANTIATE_TEST_SUITE_P(
                       picture_case{
                           "#.#", {9.96f}, "%10.0"},       // the carry adds a digit before the point
                       picture_case{"##", {-0.4f}, " 0"},  // rounds to zero: no minus sign
-                      picture_case{"##", {-0.5f}, "-1"}, picture_case{"###", {-12.5f}, "-13"}));
+                      picture_case{"##", {-0.5f}, "-1"}, picture_case{"###", {-12.5f}, "-13"},
+                      // A one-position field still shows the 0 of a value below 1.
+                      picture_case{"#", {0.4f}, "0"}, picture_case{"#.#", {0.25f}, "0.3"},
+                      picture_case{"#", {-0.4f}, "0"}));
+
+// Fields longer than any float's exact expansion, which ends within 149 decimals: every
+// further place is 0.
+std::string places(int n) {
+  return "#." + std::string(static_cast<std::size_t>(n), '#');
+}
+std::string zeros(int n) {
+  return std::string(static_cast<std::size_t>(n), '0');
+}
+// The smallest float, 2^-149, has the longest expansion: 149 decimals, the last a 5.
+const std::string smallest =
+    "0." + zeros(44) +
+    "140129846432481707092372958328991613128026194187651577175706828388979108268586060148663818"
+    "836212158203125";
+constexpr float smallest_float = std::numeric_limits<float>::denorm_min();
+
+INSTANTIATE_TEST_SUITE_P(
+    long_fields, pictures,
+    ::testing::Values(
+        picture_case{places(200), {0.1f}, "0.100000001490116119384765625" + zeros(173)},
+        picture_case{places(149), {smallest_float}, smallest},
+        picture_case{places(150), {smallest_float}, smallest + "0"},
+        picture_case{places(300), {smallest_float}, smallest + zeros(151)},
+        // The last digit of the expansion decides the rounding: a tie, up.
+        picture_case{places(148),
+                     {smallest_float},
+                     "0." + zeros(44) +
+                         "1401298464324817070923729583289916131280261941876515771757068283889791"
+                         "0826858606014866381883621215820313"},
+        picture_case{"##." + std::string(160, '#'),
+                     {-std::numeric_limits<float>::max()},
+                     "%-340282346638528859811704183484516925440." + zeros(160)}));
 
 // Literals, several fields, and the picture used again or cut short.
 INSTANTIATE_TEST_SUITE_P(layout, pictures,

@@ -99,12 +99,18 @@ TEST(pages, copy_restores_cells_but_not_the_cursor) {
   EXPECT_EQ(s.column(), 7);
 }
 
-TEST(pages, page_1_starts_blank_when_first_used_as_the_source) {
+// Page 1 is made as page 0 is at start, not in the colours of the moment of its first use.
+TEST(pages, page_1_starts_blank_in_the_start_colours_when_first_used_as_the_source) {
+  text_screen fresh;
+  fresh.reset();
   text_screen s;
   s.reset();
+  s.set_colours(2, 4);
+  s.clear();
   s.print("gone", true, false);
   s.copy_page(1, 0);
   EXPECT_EQ(s.visible().at(1, 1).ch, ' ');
+  EXPECT_EQ(s.visible(), fresh.visible());
 }
 
 TEST(pages, clear_fills_with_the_current_colours_and_homes_the_cursor) {

@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                       typing_case{"backspace_takes_the_last", "quiz\bt", "QUIT"},
                       typing_case{"backspace_back_to_empty", "xy\b\b\bq", "Q"},
                       typing_case{"digits_and_punctuation", "q1u?i.t0", "QUIT"},
+                      // Each end letter is taken, or its Backspace would take the "q".
+                      typing_case{"end_letters_taken", "qA\bZ\ba\bz\buit", "QUIT"},
+                      typing_case{"codes_beside_the_letters", "q@[`{uit", "QUIT"},
                       typing_case{"tab_and_escape", "\tq\x1bui\tt\x1b", "QUIT"}),
     [](const ::testing::TestParamInfo<typing_case>& i) { return std::string(i.param.name); });
 
