@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test run: installs what is missing, configures, builds and runs every test, then
 # runs them again under the sanitizers, smoke-runs the benchmarks and fuzzes whole games for a
-# minute. Any test failure or sanitizer report fails the run.
+# minute. Every build takes warnings as errors. Any test failure or sanitizer report fails the
+# run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -12,7 +13,7 @@ jobs=$(nproc)
 step() { printf '\n==== %s (%ds)\n' "$1" "$SECONDS"; }
 
 step "build and every test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVANE_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
@@ -30,7 +31,7 @@ done
 step "AddressSanitizer + UndefinedBehaviorSanitizer: the console and game tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVANE_WINDOW=OFF \
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVANE_WERROR=ON -DHALVANE_WINDOW=OFF \
   -DHALVANE_BENCH=OFF -DHALVANE_SANITIZE=address,undefined
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
@@ -40,7 +41,7 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 # only (scripts/tsan.supp).
 step "ThreadSanitizer: the window tests"
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVANE_WINDOW=ON \
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVANE_WERROR=ON -DHALVANE_WINDOW=ON \
   -DHALVANE_BENCH=OFF -DHALVANE_SANITIZE=thread
 cmake --build build-tsan -j "$jobs"
 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L window --no-tests=ignore
@@ -48,7 +49,7 @@ ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L window --no-tests=
 # Whole games from fuzzed key streams for a minute, from the seeds in fuzz/corpus (the seeds
 # are made again first and must match the committed ones). New inputs go to build-fuzz only.
 step "fuzzing whole games for 60 s"
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 \
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVANE_WERROR=ON -DCMAKE_CXX_COMPILER=clang++-16 \
   -DHALVANE_WINDOW=OFF -DHALVANE_BENCH=OFF -DHALVANE_FUZZ=ON -DHALVANE_SANITIZE=address,undefined
 cmake --build build-fuzz -j "$jobs" --target halvane_fuzz make_seeds
 rm -rf build-fuzz/seeds build-fuzz/found
