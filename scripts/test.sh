@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test run: installs what is missing, configures, builds and runs every test, then
-# runs them again under the sanitizers, smoke-runs the benchmarks, configures the game without
-# the test frameworks and fuzzes whole games for a minute.
+# runs them again under the sanitizers, smoke-runs the benchmarks, builds the game and its
+# core tests again as Release, configures the game without the test frameworks and fuzzes
+# whole games for a minute.
 # Every build takes warnings as errors. Any test failure or sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,6 +30,14 @@ for b in build/bench/*_bench; do
   fi
   echo "ran $(basename "$b")"
 done
+
+# A second optimised build type, Release (-O3, where g++ warns of other things than at -O2):
+# the game and the console's and the game's tests, run once.
+step "Release build: the game, and the console and game tests"
+configure -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DHALVANE_BENCH=OFF
+cmake --build build-release -j "$jobs" --target halvane console_tests game_tests
+build-release/tests/console/console_tests --gtest_brief=1
+build-release/tests/game/game_tests --gtest_brief=1
 
 # The game alone configures with the tests off and no test framework to be found: what
 # scripts/play.sh builds.
