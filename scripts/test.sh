@@ -74,6 +74,11 @@ ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L window --no-tests=
 # Whole games from fuzzed key streams for a minute, from the seeds in fuzz/corpus (the seeds
 # are made again first and must match the committed ones). New inputs go to build-fuzz only.
 step "fuzzing whole games for 60 s"
+# clang 16's sanitizer runtimes read files and lines through this symbolizer (package llvm-16);
+# without it a report that the fuzzer finds shows bare addresses.
+symbolizer=/usr/bin/llvm-symbolizer-16
+[ -x "$symbolizer" ] || { echo "$symbolizer missing: install llvm-16" >&2; exit 1; }
+export ASAN_SYMBOLIZER_PATH=$symbolizer UBSAN_SYMBOLIZER_PATH=$symbolizer
 configure -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 \
   -DHALVANE_WINDOW=OFF -DHALVANE_BENCH=OFF -DHALVANE_FUZZ=ON -DHALVANE_SANITIZE=address,undefined
 cmake --build build-fuzz -j "$jobs" --target halvane_fuzz make_seeds
