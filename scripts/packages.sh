@@ -1,10 +1,14 @@
 # The Debian packages the project needs, by use. Sourced by the scripts.
-# (libxtst-dev: the window tests type through XTEST, and every build compiles them.)
-build_packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  freeglut3-dev libgl-dev libx11-dev libxi-dev libxtst-dev console-setup-linux python3)
+# Building and running the game, and nothing more: scripts/play.sh installs these alone.
+game_packages=(build-essential cmake pkg-config freeglut3-dev libgl-dev libx11-dev libxi-dev
+  console-setup-linux python3)
+# The tests and the benchmarks (CMake's BUILD_TESTING): GoogleTest, Google Benchmark, and
+# libxtst-dev, since the window tests type through XTEST and every testing build compiles them.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev)
 window_test_packages=(xvfb xdotool x11-utils faketime)
 # The fuzz target: libFuzzer comes with clang's runtime. clang 16, since the console's
 # std::source_location needs a clang that knows libstdc++'s __builtin_source_location (15 or
-# later; Debian 12 has no fuzzer runtime for 15). g++'s sanitizer runtimes come with
-# build-essential.
-fuzz_packages=(clang-16 libclang-rt-16-dev)
+# later; Debian 12 has no fuzzer runtime for 15). llvm-16: its llvm-symbolizer-16 turns the
+# addresses in clang's sanitizer reports into files and lines (without it they stay addresses).
+# g++'s sanitizer runtimes come with build-essential and read the lines themselves.
+fuzz_packages=(clang-16 libclang-rt-16-dev llvm-16)

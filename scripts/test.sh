@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # The whole test run: installs what is missing, configures, builds and runs every test, then
-# runs them again under the sanitizers, smoke-runs the benchmarks and fuzzes whole games for a
-# minute. Any test failure or sanitizer report fails the run.
+# runs them again under the sanitizers, smoke-runs the benchmarks, builds the game and its
+# core tests again as Release, configures the game without the test frameworks and fuzzes
+# whole games for a minute.
+# Every build takes warnings as errors. Any test failure or sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-bash scripts/install-packages.sh "${build_packages[@]}" "${window_test_packages[@]}" \
-  "${fuzz_packages[@]}"
+bash scripts/install-packages.sh "${game_packages[@]}" "${test_packages[@]}" \
+  "${window_test_packages[@]}" "${fuzz_packages[@]}"
 
 jobs=$(nproc)
 step() { printf '\n==== %s (%ds)\n' "$1" "$SECONDS"; }
+# Every configuration of the run: the tests on (a cache left by scripts/play.sh or by hand may
+# have them off) and warnings as errors.
+configure() { cmake -DBUILD_TESTING=ON -DHALVANE_WERROR=ON "$@"; }
 
 step "build and every test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
@@ -26,11 +31,32 @@ for b in build/bench/*_bench; do
   echo "ran $(basename "$b")"
 done
 
+# A second optimised build type, Release (-O3, where g++ warns of other things than at -O2):
+# the game and the console's and the game's tests, run once.
+step "Release build: the game, and the console and game tests"
+configure -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DHALVANE_BENCH=OFF
+cmake --build build-release -j "$jobs" --target halvane console_tests game_tests
+build-release/tests/console/console_tests --gtest_brief=1
+build-release/tests/game/game_tests --gtest_brief=1
+
+# The game alone configures with the tests off and no test framework to be found: what
+# scripts/play.sh builds.
+step "the game without the tests: configure with no GoogleTest or Google Benchmark"
+rm -rf build-game
+mkdir build-game
+if ! cmake -S . -B build-game -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+  -DHALVANE_WERROR=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >build-game/configure.log 2>&1; then
+  cat build-game/configure.log
+  exit 1
+fi
+echo "configured build-game"
+
 # The core's and the game's tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 step "AddressSanitizer + UndefinedBehaviorSanitizer: the console and game tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVANE_WINDOW=OFF \
+configure -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVANE_WINDOW=OFF \
   -DHALVANE_BENCH=OFF -DHALVANE_SANITIZE=address,undefined
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
@@ -40,7 +66,7 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 # only (scripts/tsan.supp).
 step "ThreadSanitizer: the window tests"
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVANE_WINDOW=ON \
+configure -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVANE_WINDOW=ON \
   -DHALVANE_BENCH=OFF -DHALVANE_SANITIZE=thread
 cmake --build build-tsan -j "$jobs"
 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L window --no-tests=ignore
@@ -48,7 +74,12 @@ ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L window --no-tests=
 # Whole games from fuzzed key streams for a minute, from the seeds in fuzz/corpus (the seeds
 # are made again first and must match the committed ones). New inputs go to build-fuzz only.
 step "fuzzing whole games for 60 s"
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 \
+# clang 16's sanitizer runtimes read files and lines through this symbolizer (package llvm-16);
+# without it a report that the fuzzer finds shows bare addresses.
+symbolizer=/usr/bin/llvm-symbolizer-16
+[ -x "$symbolizer" ] || { echo "$symbolizer missing: install llvm-16" >&2; exit 1; }
+export ASAN_SYMBOLIZER_PATH=$symbolizer UBSAN_SYMBOLIZER_PATH=$symbolizer
+configure -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 \
   -DHALVANE_WINDOW=OFF -DHALVANE_BENCH=OFF -DHALVANE_FUZZ=ON -DHALVANE_SANITIZE=address,undefined
 cmake --build build-fuzz -j "$jobs" --target halvane_fuzz make_seeds
 rm -rf build-fuzz/seeds build-fuzz/found
