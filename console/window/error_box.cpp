@@ -37,7 +37,8 @@ page_cells with_error_box(const page_cells& presented, const error_report& repor
   const int top = (rows - (static_cast<int>(lines.size()) + 2)) / 2 + 1;
 
   page_cells page = presented;
-  const std::string edge = "+" + std::string(static_cast<std::size_t>(inner), '-') + "+";
+  std::string edge(static_cast<std::size_t>(inner) + 2, '-');
+  edge.front() = edge.back() = '+';
   put(page, top, left, edge);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string body = "| " + lines[i];
