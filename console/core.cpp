@@ -263,11 +263,11 @@ void core::limit_rate(int n, const std::source_location& at) {
 void core::present_frame(const std::source_location& at) {
   statement l = enter(at);
   if (auto_present_) {
-    // Wait for the display side's next frame, built after this call, then take over.
+    // Wait for the display side's next frame, built after this call, then take over. The
+    // frame slot that serves the wait clears the flag.
     std::uint64_t next_slot = frame_slots_ + 1;
     awaiting_frame_slot_ = true;
     wait(l, [&] { return frame_slots_ >= next_slot; });
-    awaiting_frame_slot_ = false;
     auto_present_ = false;
   } else {
     build_frame_locked();
