@@ -8,3 +8,5 @@ window_test_packages=(xvfb xdotool x11-utils faketime)
 # later; Debian 12 has no fuzzer runtime for 15). g++'s sanitizer runtimes come with
 # build-essential.
 fuzz_packages=(clang-16 libclang-rt-16-dev)
+# bench/measure.sh: its own X server, and xterm as the terminal it compares the game with.
+measure_packages=(xvfb xterm)
