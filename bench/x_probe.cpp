@@ -2,13 +2,20 @@
 // bench/measure.sh. Each mode prints one line of "name=value" figures.
 //
 //   x_probe cpu SECONDS XSERVER_PID SCREEN PROGRAM
-//       SCREEN is prompt, help, coffee or end (the game taken there), or bare (a program that
-//       draws by itself). Prints the CPU of the program and of the X server over SECONDS, in
-//       percent of one core, and the program's resident memory.
+//       SCREEN is a screen of the game (PROGRAM) that it is taken to: prompt, help (its first
+//       wait, for any key), help_after_key (the help screen after a Shift press has ended its
+//       first wait: the second wait, for a key that gives a character), inventory, coffee (the
+//       MAKE COFFEE screen) or end (the end prompt after QUIT). Or SCREEN is bare (PROGRAM
+//       draws by itself) or xterm (PROGRAM runs in `xterm -geometry 80x30 -e PROGRAM`; the
+//       figures are xterm's and PROGRAM's together). Over SECONDS: the CPU of the program and
+//       of the X server, in percent of one core, and their sum; the wake-ups a second of the
+//       whole program (the context switches of all its threads) and of the X server; and the
+//       program's resident memory.
 //   x_probe pair SECONDS GAME BARE
-//       The game at the prompt and the bare window running at the same time, measured over
-//       the same SECONDS, so that both meet the same load of the machine: the CPU of each,
-//       in percent of one core, and their ratio.
+//       The game at the prompt and the bare window running at the same time, side by side on
+//       the screen, measured over the same SECONDS, so that both meet the same load of the
+//       machine: the CPU of each (the X server serves both and is left out), in percent of one
+//       core, and their ratio.
 //   x_probe launch COUNT ROW PROGRAM
 //       Starts the program COUNT times; the time from the start to its first frame on the
 //       window, told by green ink on text row ROW (3 for the game's introduction, 1 for the
@@ -19,10 +26,13 @@
 //   x_probe soak SECONDS SCREEN PROGRAM
 //       Resident memory on SCREEN (as for cpu) at the start and every minute; with SCREEN
 //       prompt it runs until the countdown has run out. Prints one line a minute.
-// The window tests' harness starts the game and leads it to its screens.
+// The window tests' harness starts the game and leads it to its screens. CPU comes from each
+// thread's time on a CPU in nanoseconds (/proc/PID/task/TID/schedstat), or, where that is
+// missing or a thread ended during the measurement, from the process's clock ticks.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +43,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -55,7 +66,7 @@ double ms_since(clock_type::time_point t) {
   return std::chrono::duration<double, std::milli>(clock_type::now() - t).count();
 }
 
-// utime + stime of a process, in clock ticks.
+// utime + stime of a process (all its threads, also those that ended), in clock ticks.
 long long cpu_ticks(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
@@ -73,6 +84,105 @@ long long cpu_ticks(pid_t pid) {
     }
   }
   return utime + stime;
+}
+
+// The numeric entries of a /proc directory.
+std::vector<pid_t> numbered_entries(const std::string& dir) {
+  std::vector<pid_t> ids;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return ids;
+  while (const dirent* e = readdir(d)) {
+    char* end = nullptr;
+    const long id = std::strtol(e->d_name, &end, 10);
+    if (end != e->d_name && *end == '\0') ids.push_back(static_cast<pid_t>(id));
+  }
+  closedir(d);
+  return ids;
+}
+
+// One thread: its time on a CPU in ns (-1 when the kernel does not say) and its context
+// switches, voluntary and not: each is a wake-up or a preemption.
+struct task_counts {
+  long long cpu_ns = -1;
+  long long switches = 0;
+};
+
+task_counts read_task(const std::string& dir) {
+  task_counts t;
+  std::ifstream schedstat(dir + "/schedstat");
+  if (!(schedstat >> t.cpu_ns)) t.cpu_ns = -1;
+  std::ifstream status(dir + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("voluntary_ctxt_switches:") ||
+        line.starts_with("nonvoluntary_ctxt_switches:")) {
+      t.switches += std::stoll(line.substr(line.find(':') + 1));
+    }
+  }
+  return t;
+}
+
+// A process at one moment: its clock ticks and each of its threads.
+struct process_sample {
+  long long ticks = 0;
+  std::map<pid_t, task_counts> tasks;
+};
+
+process_sample sample(pid_t pid) {
+  process_sample p;
+  p.ticks = cpu_ticks(pid);
+  const std::string dir = "/proc/" + std::to_string(pid) + "/task/";
+  for (pid_t tid : numbered_entries(dir)) p.tasks[tid] = read_task(dir + std::to_string(tid));
+  return p;
+}
+
+struct usage {
+  double cpu_s = 0;
+  long long switches = 0;
+  bool from_schedstat = true;
+};
+
+// What a process used between two samples. The threads' nanoseconds when every thread has
+// them and none ended in between (an ended thread's time is gone from /proc/PID/task);
+// otherwise the process's ticks. Switches of a thread that ended are missed.
+usage between(const process_sample& a, const process_sample& b) {
+  usage u;
+  long long ns = 0;
+  for (const auto& [tid, before] : a.tasks) {
+    if (!b.tasks.contains(tid) || before.cpu_ns < 0) u.from_schedstat = false;
+  }
+  for (const auto& [tid, after] : b.tasks) {
+    const auto before = a.tasks.find(tid);
+    const bool old = before != a.tasks.end();
+    if (after.cpu_ns < 0) u.from_schedstat = false;
+    ns += after.cpu_ns - (old ? before->second.cpu_ns : 0);
+    u.switches += after.switches - (old ? before->second.switches : 0);
+  }
+  u.cpu_s = u.from_schedstat ? static_cast<double>(ns) / 1e9
+                             : static_cast<double>(b.ticks - a.ticks) /
+                                   static_cast<double>(sysconf(_SC_CLK_TCK));
+  return u;
+}
+
+// Several processes measured as one (a terminal and the program in it).
+struct group_sample {
+  std::vector<process_sample> processes;
+};
+
+group_sample sample(const std::vector<pid_t>& pids) {
+  group_sample g;
+  for (pid_t pid : pids) g.processes.push_back(sample(pid));
+  return g;
+}
+
+usage between(const group_sample& a, const group_sample& b) {
+  usage sum;
+  for (std::size_t i = 0; i < a.processes.size(); ++i) {
+    const usage u = between(a.processes[i], b.processes[i]);
+    sum.cpu_s += u.cpu_s;
+    sum.switches += u.switches;
+    sum.from_schedstat = sum.from_schedstat && u.from_schedstat;
+  }
+  return sum;
 }
 
 struct memory {
@@ -115,15 +225,31 @@ void to_prompt(running_game& game) {
   expect(at_empty_prompt(s), "the prompt", s);
 }
 
-// Takes the game to a screen that stays until a key: help, coffee, end; or to the prompt.
+// Takes the game to a screen that stays until a key (see the cpu mode), or to the prompt.
 void to_screen(running_game& game, const std::string& which) {
   to_prompt(game);
   if (which == "prompt") return;
   screen s;
-  if (which == "help") {
+  if (which == "help" || which == "help_after_key") {
     game.type("help\r");
     s = game.wait_for_row(10, "PRESS ANY KEY...");
     expect(s.row(10) == "PRESS ANY KEY...", "the help screen", s);
+    if (which == "help_after_key") {
+      // Shift alone ends the wait for any key and gives no character: the screen stays, in
+      // its second wait.
+      std::this_thread::sleep_for(200ms);
+      game.tap({XK_Shift_L});
+      std::this_thread::sleep_for(200ms);
+      s = game.read_screen();
+      expect(s.row(10) == "PRESS ANY KEY...", "the help screen after Shift", s);
+    }
+  } else if (which == "inventory") {
+    game.type("inventory\r");
+    s = game.wait_for([](const screen& t) {
+      return t.row(1) == "INVENTORY..." &&
+             std::find(t.lines.begin(), t.lines.end(), "PRESS ANY KEY...") != t.lines.end();
+    });
+    expect(s.row(1) == "INVENTORY...", "the inventory screen", s);
   } else if (which == "coffee") {
     game.type("make coffee\r");
     s = game.wait_for_row(3, "and a sense of excitement overcomes you. It's almost ready...");
@@ -137,62 +263,123 @@ void to_screen(running_game& game, const std::string& which) {
   }
 }
 
-// A program that draws by itself (the bare window): started, its window waited for.
+// The processes whose parent is `pid`, and theirs, and so on.
+std::vector<pid_t> descendants(pid_t pid) {
+  std::map<pid_t, pid_t> parent;
+  for (pid_t p : numbered_entries("/proc")) {
+    std::ifstream in("/proc/" + std::to_string(p) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    std::string state;
+    pid_t ppid = 0;
+    if (rest >> state >> ppid) parent[p] = ppid;
+  }
+  std::vector<pid_t> found{pid};
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    for (const auto& [child, of] : parent) {
+      if (of == found[i]) found.push_back(child);
+    }
+  }
+  found.erase(found.begin());
+  return found;
+}
+
+// A program that draws by itself (the bare window, or a terminal running a printer): started
+// with these arguments, given a second to settle after its first frames (or, with `children`,
+// after that many programs of its own have started).
 class plain_program {
  public:
-  explicit plain_program(const std::string& path) {
+  explicit plain_program(std::vector<std::string> argv, std::size_t children = 0) {
     pid_ = fork();
     if (pid_ == 0) {
       setenv("DISPLAY", window_test::test_display().c_str(), 1);
-      execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+      std::vector<char*> args;
+      for (auto& a : argv) args.push_back(a.data());
+      args.push_back(nullptr);
+      execvp(args[0], args.data());
       _exit(127);
     }
-    // Its first frames: give it a second to settle, as the game gets while it is led.
+    const auto t0 = clock_type::now();
+    while (children > 0 && descendants(pid_).size() < children && ms_since(t0) < 10'000) {
+      std::this_thread::sleep_for(10ms);
+    }
+    children_ = descendants(pid_);
+    if (children_.size() < children) fail(argv[0] + " started nothing");
     std::this_thread::sleep_for(1s);
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) throw std::runtime_error(path + " ended early");
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      fail(argv[0] + " ended early");
+    }
   }
-  ~plain_program() {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
+  ~plain_program() { stop(); }
   plain_program(const plain_program&) = delete;
   plain_program& operator=(const plain_program&) = delete;
   pid_t pid() const { return pid_; }
+  // The program and the programs it started.
+  std::vector<pid_t> group() const {
+    std::vector<pid_t> all{pid_};
+    all.insert(all.end(), children_.begin(), children_.end());
+    return all;
+  }
 
  private:
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+    for (pid_t child : children_) kill(child, SIGTERM);  // a terminal's program, if still there
+  }
+  [[noreturn]] void fail(const std::string& what) {
+    stop();
+    throw std::runtime_error(what);
+  }
   pid_t pid_ = -1;
+  std::vector<pid_t> children_;
 };
 
-void measure_cpu(double seconds, pid_t program, pid_t x_server) {
-  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
-  const long long p0 = cpu_ticks(program), x0 = cpu_ticks(x_server);
+double percent(double cpu_s, double wall_s) {
+  return 100.0 * cpu_s / wall_s;
+}
+
+void measure_cpu(double seconds, const std::vector<pid_t>& program, pid_t x_server) {
+  const group_sample p0 = sample(program);
+  const process_sample x0 = sample(x_server);
   const auto t0 = clock_type::now();
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  const long long p1 = cpu_ticks(program), x1 = cpu_ticks(x_server);
+  const group_sample p1 = sample(program);
+  const process_sample x1 = sample(x_server);
   const double wall = ms_since(t0) / 1000.0;
-  const memory m = resident(program);
+  const usage p = between(p0, p1), x = between(x0, x1);
+  const memory m = resident(program.front());
   std::printf(
-      "program_cpu_pct=%.2f xserver_cpu_pct=%.2f seconds=%.1f rss_kb=%lld private_kb=%lld\n",
-      100.0 * static_cast<double>(p1 - p0) / tick / wall,
-      100.0 * static_cast<double>(x1 - x0) / tick / wall, wall, m.rss_kb, m.private_kb);
+      "program_cpu_pct=%.3f xserver_cpu_pct=%.3f total_cpu_pct=%.3f wakeups_per_s=%.1f "
+      "xserver_wakeups_per_s=%.1f cpu_from=%s seconds=%.1f rss_kb=%lld private_kb=%lld\n",
+      percent(p.cpu_s, wall), percent(x.cpu_s, wall), percent(p.cpu_s + x.cpu_s, wall),
+      static_cast<double>(p.switches) / wall, static_cast<double>(x.switches) / wall,
+      p.from_schedstat && x.from_schedstat ? "schedstat" : "ticks", wall, m.rss_kb, m.private_kb);
 }
 
 void measure_pair(double seconds, const std::string& game_path, const std::string& bare_path) {
   running_game game({}, game_path);
   to_screen(game, "prompt");
-  plain_program bare(bare_path);
-  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
-  const long long g0 = cpu_ticks(game.pid()), b0 = cpu_ticks(bare.pid());
+  // Beside the game's window (640x480 at the top left), not over it.
+  plain_program bare({bare_path, "-geometry", "640x480+640+0"});
+  const process_sample g0 = sample(game.pid()), b0 = sample(bare.pid());
   const auto t0 = clock_type::now();
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  const long long g1 = cpu_ticks(game.pid()), b1 = cpu_ticks(bare.pid());
+  const process_sample g1 = sample(game.pid()), b1 = sample(bare.pid());
   const double wall = ms_since(t0) / 1000.0;
-  const double g = 100.0 * static_cast<double>(g1 - g0) / tick / wall;
-  const double b = 100.0 * static_cast<double>(b1 - b0) / tick / wall;
-  std::printf("game_cpu_pct=%.2f bare_cpu_pct=%.2f ratio=%.2f seconds=%.1f\n", g, b,
-              b > 0 ? g / b : 0.0, wall);
+  const usage gu = between(g0, g1), bu = between(b0, b1);
+  const double g = percent(gu.cpu_s, wall), b = percent(bu.cpu_s, wall);
+  std::printf("game_cpu_pct=%.2f bare_cpu_pct=%.2f ratio=%.2f cpu_from=%s seconds=%.1f\n", g, b,
+              b > 0 ? g / b : 0.0, gu.from_schedstat && bu.from_schedstat ? "schedstat" : "ticks",
+              wall);
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -353,13 +540,16 @@ int main(int argc, char** argv) {
       const double seconds = std::stod(args[1]);
       const pid_t x_server = static_cast<pid_t>(std::stol(args[2]));
       if (args[3] == "bare") {
-        plain_program bare(args[4]);
-        measure_cpu(seconds, bare.pid(), x_server);
+        plain_program bare({args[4]});
+        measure_cpu(seconds, bare.group(), x_server);
+      } else if (args[3] == "xterm") {
+        plain_program terminal({"xterm", "-geometry", "80x30", "-e", args[4]}, 1);
+        measure_cpu(seconds, terminal.group(), x_server);
       } else {
         running_game game({}, args[4]);
         to_screen(game, args[3]);
         std::this_thread::sleep_for(1s);  // past the screen's own drawing
-        measure_cpu(seconds, game.pid(), x_server);
+        measure_cpu(seconds, {game.pid()}, x_server);
       }
     } else if (args.size() == 4 && args[0] == "pair") {
       measure_pair(std::stod(args[1]), args[2], args[3]);

@@ -12,3 +12,5 @@ window_test_packages=(xvfb xdotool x11-utils faketime)
 # addresses in clang's sanitizer reports into files and lines (without it they stay addresses).
 # g++'s sanitizer runtimes come with build-essential and read the lines themselves.
 fuzz_packages=(clang-16 libclang-rt-16-dev llvm-16)
+# bench/measure.sh: its own X server, and xterm as the terminal it compares the game with.
+measure_packages=(xvfb xterm)
