@@ -36,24 +36,9 @@ bare=$build/bench/bare_window
 printer=$(realpath "$build/bench/countdown_printer")
 probe=$build/bench/x_probe
 
-# Our own X server: -displayfd tells when it takes clients, -noreset spares each new client
-# the server's reset. Wide enough for two 640x480 windows side by side.
-state=$(mktemp -d)
-mkfifo "$state/ready"
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x768x24 \
-  3>"$state/ready" </dev/null >"$state/xvfb.log" 2>&1 &
-xvfb=$!
-stop_server() {
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
-  rm -rf "$state"
-}
-trap stop_server EXIT
-if ! read -r -t 20 number <"$state/ready"; then
-  echo "Xvfb did not start:" >&2
-  cat "$state/xvfb.log" >&2
-  exit 1
-fi
+# Our own X server, wide enough for two 640x480 windows side by side.
+source scripts/own-xvfb.sh
+own_xvfb 1280x768x24
 export HALVANE_TEST_DISPLAY=:$number
 
 # probe ARGS...: x_probe's line; tried twice (a loaded machine can miss the harness's waits),

@@ -17,22 +17,8 @@ out=docs/title-screen.png
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" --target halvane window_title_picture >/dev/null
 
-state=$(mktemp -d)
-mkfifo "$state/ready"
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 \
-  3>"$state/ready" </dev/null >"$state/xvfb.log" 2>&1 &
-xvfb=$!
-stop_server() {
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
-  rm -rf "$state"
-}
-trap stop_server EXIT
-if ! read -r -t 20 number <"$state/ready"; then
-  echo "Xvfb did not start:" >&2
-  cat "$state/xvfb.log" >&2
-  exit 1
-fi
+source scripts/own-xvfb.sh
+own_xvfb 1024x768x24
 
 HALVANE_TEST_DISPLAY=:$number "$build/tests/window/window_title_picture" "$state/title.ppm"
 
