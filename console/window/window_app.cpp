@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -170,9 +171,15 @@ void display_thread(app& a) {
       continue;
     }
     a.platform.display_wait(std::nullopt);
+    // The first cycle after the wake; after cycle n in any case, so that a wait that ends
+    // without the core's wake never runs a cycle again.
     const std::int64_t woken = a.platform.display_woken_at();
-    if (woken >= start)
-      n = static_cast<std::uint64_t>((woken - start) / core::display_cycle_ns) + 1;
+    std::uint64_t next = n + 1;
+    if (woken >= start) {
+      next =
+          std::max(next, static_cast<std::uint64_t>((woken - start) / core::display_cycle_ns) + 1);
+    }
+    n = next;
   }
 }
 
