@@ -66,24 +66,25 @@ double ms_since(clock_type::time_point t) {
   return std::chrono::duration<double, std::milli>(clock_type::now() - t).count();
 }
 
-// utime + stime of a process (all its threads, also those that ended), in clock ticks.
-long long cpu_ticks(pid_t pid) {
+// The fields of /proc/PID/stat after the program's name: the process's state (field 3) first.
+// Empty when the process is gone.
+std::vector<std::string> stat_fields(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(in, line);
   const auto close = line.rfind(')');
-  if (close == std::string::npos) throw std::runtime_error("no /proc stat for a pid");
+  if (close == std::string::npos) return {};
   std::istringstream rest(line.substr(close + 2));
-  std::string field;
-  long long utime = 0, stime = 0;
-  for (int i = 3; rest >> field; ++i) {
-    if (i == 14) utime = std::stoll(field);
-    if (i == 15) {
-      stime = std::stoll(field);
-      break;
-    }
-  }
-  return utime + stime;
+  std::vector<std::string> fields;
+  for (std::string field; rest >> field;) fields.push_back(field);
+  return fields;
+}
+
+// utime + stime of a process (all its threads, also those that ended), in clock ticks.
+long long cpu_ticks(pid_t pid) {
+  const std::vector<std::string> f = stat_fields(pid);
+  if (f.size() < 13) throw std::runtime_error("no /proc stat for a pid");
+  return std::stoll(f[14 - 3]) + std::stoll(f[15 - 3]);
 }
 
 // The numeric entries of a /proc directory.
@@ -267,15 +268,8 @@ void to_screen(running_game& game, const std::string& which) {
 std::vector<pid_t> descendants(pid_t pid) {
   std::map<pid_t, pid_t> parent;
   for (pid_t p : numbered_entries("/proc")) {
-    std::ifstream in("/proc/" + std::to_string(p) + "/stat");
-    std::string line;
-    std::getline(in, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    std::string state;
-    pid_t ppid = 0;
-    if (rest >> state >> ppid) parent[p] = ppid;
+    const std::vector<std::string> f = stat_fields(p);
+    if (f.size() > 1) parent[p] = static_cast<pid_t>(std::stol(f[4 - 3]));  // field 4: ppid
   }
   std::vector<pid_t> found{pid};
   for (std::size_t i = 0; i < found.size(); ++i) {

@@ -80,6 +80,11 @@ class core {
   // none, it runs no cycle until platform::wake_display().
   bool display_cycle(std::uint64_t n);
   static constexpr std::int64_t display_cycle_ns = 16'666'667;
+  // The cycle a woken display side resumes at: the first of the grid after `since_start_ns`
+  // from the grid's start (one that falls on that very moment has run already).
+  static constexpr std::uint64_t display_cycle_after(std::int64_t since_start_ns) {
+    return static_cast<std::uint64_t>(since_start_ns / display_cycle_ns) + 1;
+  }
 
   // ---- Game side: the operations of console.h. ----
   void set_screen_mode(int width, int height, int colours, const std::source_location& at);

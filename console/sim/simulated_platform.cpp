@@ -116,10 +116,11 @@ void simulated_platform::wait_until(std::int64_t until_ns) {
 }
 
 void simulated_platform::wake_display() {
-  // The display side picks up its grid at the first cycle after now: the cycle that falls at
-  // this very moment, if any, has run already (a wait runs it before the game goes on).
+  // A cycle that falls at this very moment has run already: a wait runs it before the game
+  // goes on.
   display_awake_ = true;
-  next_cycle_ns_ = (now_ / core::display_cycle_ns + 1) * core::display_cycle_ns;
+  next_cycle_ns_ =
+      static_cast<std::int64_t>(core::display_cycle_after(now_)) * core::display_cycle_ns;
 }
 
 void simulated_platform::show_frame(const frame& f) {

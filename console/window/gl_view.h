@@ -30,8 +30,6 @@ class gl_view {
   // Looks up the partial copy once, for the current GL context's window; with `partial` false
   // every frame is presented whole with a swap.
   void start(bool partial);
-  // Whether frames reach the window as their changed rows.
-  bool presents_partially() const { return copy_sub_buffer_ != nullptr; }
 
   // The window's size, as freeglut reports it. The next present is whole.
   void resize(int width, int height);

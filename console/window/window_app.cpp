@@ -175,10 +175,7 @@ void display_thread(app& a) {
     // without the core's wake never runs a cycle again.
     const std::int64_t woken = a.platform.display_woken_at();
     std::uint64_t next = n + 1;
-    if (woken >= start) {
-      next =
-          std::max(next, static_cast<std::uint64_t>((woken - start) / core::display_cycle_ns) + 1);
-    }
+    if (woken >= start) next = std::max(next, core::display_cycle_after(woken - start));
     n = next;
   }
 }

@@ -33,8 +33,8 @@ void drain_fd(int fd) {
   }
 }
 
-// Waits until `fd` is signalled or the steady clock `clock_ns` reaches `until_ns` (with no
-// time, for as long as it takes), and takes the signal. Written on ppoll, not on a condition
+// Waits until `fd` is signalled or the steady clock, now at `now_ns`, reaches `until_ns` (with
+// no time, for as long as it takes), and takes the signal. Written on ppoll, not on a condition
 // variable's timed wait: a timed wait takes its deadline from the monotonic clock and never
 // ends when that clock runs sped up in tests.
 void wait_for_signal(int fd, std::int64_t now_ns, std::optional<std::int64_t> until_ns) {

@@ -41,7 +41,7 @@ class window_platform final : public platform {
   void display_wait(std::optional<std::int64_t> until_ns);
   // When wake_display() was last called, on the steady clock.
   std::int64_t display_woken_at() const { return display_woken_at_.load(); }
-  // Any thread: ends the display thread's current and every later wait.
+  // Any thread: ends the display thread's current or next wait.
   void stop_display();
 
   // ---- Main thread ----
