@@ -172,6 +172,56 @@ std::string test_display() {
   return ":" + number;
 }
 
+namespace {
+
+// Starts `program` with `arguments`, its environment this process's with DISPLAY set to the
+// test's X server.
+pid_t start_on_test_display(const std::string& program, std::vector<std::string> arguments) {
+  const std::string display = "DISPLAY=" + test_display();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    putenv(const_cast<char*>(display.c_str()));
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(program.c_str(), argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+}  // namespace
+
+compositing_manager::compositing_manager() {
+  const std::string name = test_display();
+  display_ = XOpenDisplay(name.c_str());
+  if (display_ == nullptr) throw std::runtime_error("cannot open " + name);
+  pid_ = start_on_test_display("xcompmgr", {"xcompmgr"});
+  // It owns the screen's compositing selection once it composites.
+  const Atom selection = XInternAtom(display_, "_NET_WM_CM_S0", False);
+  const auto deadline = clock::now() + 10s;
+  while (XGetSelectionOwner(display_, selection) == 0) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_ || clock::now() > deadline) {
+      throw std::runtime_error("xcompmgr did not start (install xcompmgr)");
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+compositing_manager::~compositing_manager() {
+  kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  // Gone once the selection is free again.
+  const Atom selection = XInternAtom(display_, "_NET_WM_CM_S0", False);
+  const auto deadline = clock::now() + 5s;
+  while (XGetSelectionOwner(display_, selection) != 0 && clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  XCloseDisplay(display_);
+}
+
 running_game::running_game(std::vector<std::string> environment, std::string program) {
   XSetErrorHandler(note_x_error);
   const std::string name = test_display();

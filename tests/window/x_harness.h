@@ -48,6 +48,20 @@ finished run_to_end(const std::string& program, const std::vector<std::string>& 
 // that HALVANE_TEST_DISPLAY names.
 std::string test_display();
 
+// A compositing manager (xcompmgr) on the test's X server from construction to destruction:
+// every window is drawn off screen and composited, as on a compositing desktop.
+class compositing_manager {
+ public:
+  compositing_manager();
+  ~compositing_manager();
+  compositing_manager(const compositing_manager&) = delete;
+  compositing_manager& operator=(const compositing_manager&) = delete;
+
+ private:
+  Display* display_ = nullptr;
+  pid_t pid_ = -1;
+};
+
 class running_game {
  public:
   // Starts the program (the game unless told otherwise) with these extra environment entries
