@@ -35,8 +35,7 @@ void gl_view::start(bool partial) {
 }
 
 void gl_view::resize(int width, int height) {
-  width_ = width;
-  height_ = height;
+  window_ = {width, height};
   whole_next_ = true;
 }
 
@@ -54,11 +53,16 @@ void gl_view::show(const page_cells& page) {
   drawn_ = page;
   any_drawn_ = true;
   upload(changed);
-  present((changed.first - 1) * cell_height, changed.last * cell_height, whole_next_);
+  // Without the partial copy a swap shows the whole back buffer: every frame is drawn whole.
+  if (whole_next_ || copy_sub_buffer_ == nullptr) {
+    present_whole();
+  } else {
+    present_rows((changed.first - 1) * cell_height, changed.last * cell_height);
+  }
 }
 
 void gl_view::repaint() {
-  present(0, screen_height_px, true);
+  present_whole();
 }
 
 // The frame lives in a texture of the frame's own size; a new frame uploads only the pixel rows
@@ -80,30 +84,67 @@ void gl_view::upload(row_span rows_changed) {
                   pixels_.data() + top * screen_width_px);
 }
 
-void gl_view::present(int top, int bottom, bool whole) {
+std::optional<gl_view::extent> gl_view::buffer_size() {
+  if (buffer_sized_at_next_draw_) {
+    // This drawing sizes the buffer to the window's size now: ask the X server for it.
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (XGetGeometry(display_, drawable_, &root, &x, &y, &width, &height, &border, &depth)) {
+      buffer_ = extent{static_cast<int>(width), static_cast<int>(height)};
+    } else {
+      buffer_ = window_;
+    }
+    buffer_sized_at_next_draw_ = false;
+  }
+  return buffer_;
+}
+
+void gl_view::present_whole() {
+  // After a resize the buffer still has the window's old size: the frame is drawn for that
+  // size, which shows it at the window's top-left corner, and the swap lets the driver take the
+  // new size for the drawing that follows. A drawing that came first after a swap had the
+  // window's size of the moment.
+  for (;;) {
+    const bool sized_now = buffer_sized_at_next_draw_;
+    const std::optional<extent> buffer = buffer_size();
+    draw(0, screen_height_px, buffer.value_or(window_), true);
+    swap();
+    if (sized_now || buffer == window_) return;
+  }
+}
+
+void gl_view::present_rows(int top, int bottom) {
+  // The buffer keeps its size until the next swap, so only the first drawing after one asks.
+  const extent buffer = buffer_size().value_or(window_);
+  draw(top, bottom, buffer, false);
+  // GL counts the buffer's rows from the bottom. Only what lies on the buffer is copied.
+  const int gl_y = buffer.height - bottom;
+  const int y0 = std::max(0, gl_y), y1 = std::min(buffer.height, gl_y + (bottom - top));
+  const int x1 = std::min(screen_width_px, buffer.width);
+  if (x1 > 0 && y1 > y0) copy_sub_buffer_(display_, drawable_, 0, y0, x1, y1 - y0);
+  glFlush();
+}
+
+void gl_view::draw(int top, int bottom, extent buffer, bool whole) {
   if (texture_ == 0) upload({1, rows});
-  // Without the partial copy a swap shows the whole back buffer: every frame is drawn whole.
-  whole = whole || copy_sub_buffer_ == nullptr;
-  glViewport(0, 0, width_, height_);
-  // GL counts window rows from the bottom.
-  const int gl_y = height_ - bottom;
-  const int gl_height = bottom - top;
+  glViewport(0, 0, buffer.width, buffer.height);
   if (whole) {
-    // The frame covers a window of its own size or smaller; only a larger one has a rest to
+    // The frame covers a buffer of its own size or smaller; only a larger one has a rest to
     // blacken.
-    if (width_ > screen_width_px || height_ > screen_height_px) {
+    if (buffer.width > screen_width_px || buffer.height > screen_height_px) {
       glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT);
     }
   } else {
     glEnable(GL_SCISSOR_TEST);
-    glScissor(0, gl_y, screen_width_px, gl_height);
+    glScissor(0, buffer.height - bottom, screen_width_px, bottom - top);
   }
-  // Pixel for pixel from the window's top-left corner, whatever the window's size: window
-  // coordinates with y down, and one quad of the frame's size.
+  // Pixel for pixel from the buffer's top-left corner, whatever its size: window coordinates
+  // with y down, and one quad of the frame's size.
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glOrtho(0, width_, height_, 0, -1, 1);
+  glOrtho(0, buffer.width, buffer.height, 0, -1, 1);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glEnable(GL_TEXTURE_2D);
@@ -115,16 +156,11 @@ void gl_view::present(int top, int bottom, bool whole) {
   glTexCoord2i(0, 1), glVertex2i(0, screen_height_px);
   glEnd();
   glDisable(GL_SCISSOR_TEST);
+}
 
-  if (whole) {
-    glutSwapBuffers();
-  } else {
-    // Only what lies on the window is copied.
-    const int y0 = std::max(0, gl_y), y1 = std::min(height_, gl_y + gl_height);
-    const int x1 = std::min(screen_width_px, width_);
-    if (x1 > 0 && y1 > y0) copy_sub_buffer_(display_, drawable_, 0, y0, x1, y1 - y0);
-    glFlush();
-  }
+void gl_view::swap() {
+  glutSwapBuffers();
+  buffer_sized_at_next_draw_ = true;
   whole_next_ = false;
 }
 

@@ -5,9 +5,16 @@
 // uploaded, drawn into the back buffer under a scissor and copied to the window with
 // glXCopySubBufferMESA. The copy is all the X server sees, so a compositing window manager is
 // told of just that rectangle. The first frame, an expose and a resize present the whole window
-// with a swap (which also gives the driver the window's new size), a larger one black around
-// the frame; so does every frame where the display has no partial copy. A present never relies
-// on what the back buffer held before: it draws every pixel it shows.
+// with a swap, a larger one black around the frame; so does every frame where the display has
+// no partial copy. A present never relies on what the back buffer held before: it draws every
+// pixel it shows.
+//
+// The back buffer does not follow the window's size by itself. The GL driver sizes it when the
+// window's context is made, and afterwards only at the first drawing after a swap, to the
+// window's size at that moment; until the next swap it keeps that size whatever the window does
+// (measured with Mesa's llvmpipe under Xvfb, with and without a compositing manager). Every
+// present draws for the buffer's size, so that the frame lands on the window's top-left corner,
+// and a whole present after a resize draws and swaps again at the new size.
 //
 // Main thread only, with freeglut's window and its GL context current.
 #pragma once
@@ -16,6 +23,7 @@
 #include <GL/glx.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "console/cells.h"
@@ -42,19 +50,34 @@ class gl_view {
  private:
   using copy_sub_buffer = void (*)(Display*, GLXDrawable, int, int, int, int);
 
+  struct extent {
+    int width = screen_width_px;
+    int height = screen_height_px;
+    bool operator==(const extent&) const = default;
+  };
+
   void upload(row_span rows_changed);
   // Draws the frame's pixel rows from `top` to `bottom` (from the frame's top, `bottom` past
-  // the last) into the back buffer, and makes them reach the window; with `whole`, the whole
-  // window.
-  void present(int top, int bottom, bool whole);
+  // the last) into the back buffer and copies them to the window.
+  void present_rows(int top, int bottom);
+  // Draws the whole window and swaps, until it was drawn for the window's size.
+  void present_whole();
+  // The back buffer's size for the drawing about to begin; unknown before the first swap.
+  std::optional<extent> buffer_size();
+  // Draws the frame's rows from `top` to `bottom` into a back buffer of size `buffer`, from its
+  // top-left corner; with `whole`, every pixel of the buffer.
+  void draw(int top, int bottom, extent buffer, bool whole);
+  void swap();
 
   std::vector<std::uint32_t> pixels_;
   page_cells drawn_{};
   bool any_drawn_ = false;
   bool whole_next_ = true;  // the window does not show the whole last frame
   GLuint texture_ = 0;      // the frame, once uploaded
-  int width_ = screen_width_px;
-  int height_ = screen_height_px;
+
+  extent window_;                           // as freeglut last reported it
+  std::optional<extent> buffer_;            // the back buffer's, as the driver last sized it
+  bool buffer_sized_at_next_draw_ = false;  // a swap came after the last drawing
 
   Display* display_ = nullptr;
   GLXDrawable drawable_ = 0;
