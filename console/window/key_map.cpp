@@ -177,6 +177,10 @@ void key_tracker::swallow(unsigned keycode) {
   down_code_[keycode & 0xff] = swallowed;
 }
 
+void key_tracker::focus_lost() {
+  down_code_.fill(up);
+}
+
 bool key_tracker::is_down(unsigned keycode) const {
   const int code = down_code_[keycode & 0xff];
   return code != up && code != swallowed;

@@ -39,6 +39,12 @@ class key_tracker {
   std::optional<struct key_event> release(const x_key& k);
   // Swallows a key that is down: its release then reaches no queue either.
   void swallow(unsigned keycode);
+  // The window lost the keyboard (the focus went to another window, or a keyboard grab took
+  // it): the releases of the keys that are down now go elsewhere. Every key counts as up from
+  // here, swallowed ones too, and no release is given for them, so the next press of each is a
+  // fresh one. A key still held when the keyboard comes back gives a fresh press at its next
+  // repeat, as a key pressed then.
+  void focus_lost();
   bool is_down(unsigned keycode) const;
 
  private:

@@ -66,9 +66,16 @@ std::optional<bool> answer_of(const x_key& k) {
 }
 
 void handle_keys(app& a) {
-  std::deque<XKeyEvent>& events = a.captured->events();
+  std::deque<XEvent>& events = a.captured->events();
   while (!events.empty()) {
-    XKeyEvent e = events.front();
+    if (events.front().type == FocusOut) {
+      // The keys that are down are let go elsewhere: they are up from here, with no release
+      // for any queue, as nothing was let go in the window.
+      events.pop_front();
+      a.keys.focus_lost();
+      continue;
+    }
+    XKeyEvent e = events.front().xkey;
     events.pop_front();
     x_key k = look_up(e);
     if (e.type == KeyRelease) {
@@ -76,8 +83,10 @@ void handle_keys(app& a) {
       // time: drop the release, so that a held key repeats as presses alone. Where the server
       // repeats detectably, such a pair is a real keystroke (a fast generated one) and stays.
       if (!a.captured->repeats_detectably() && !events.empty()) {
-        const XKeyEvent& next = events.front();
-        if (next.type == KeyPress && next.keycode == e.keycode && next.time == e.time) continue;
+        const XEvent& next = events.front();
+        if (next.type == KeyPress && next.xkey.keycode == e.keycode && next.xkey.time == e.time) {
+          continue;
+        }
       }
       if (auto r = a.keys.release(k)) a.console.key_event(*r);
       continue;
@@ -235,7 +244,7 @@ int run_window(int argc, char** argv, void (*entry)(), window_options options) {
   glutReshapeFunc(on_reshape);
   glutCloseFunc(on_close);
 
-  a.captured.emplace(a.display);
+  a.captured.emplace(a.display, glXGetCurrentDrawable());
   a.running = true;
 
   std::thread game([&a, entry] {

@@ -141,11 +141,13 @@ TEST(key_tracker, a_held_key_repeats_as_presses_and_is_released_once) {
 // A sequence of presses and releases, and what each one gives: a fresh press, a repeat, or a
 // release. Whether the server repeats detectably (presses alone) or not (release+press pairs
 // at one time, whose release the event loop drops), a held key comes here as presses alone.
-enum class gives : std::uint8_t { fresh, repeat, release };
+// The step focus_out is the window losing the keyboard, which gives nothing.
+enum class gives : std::uint8_t { fresh, repeat, release, nothing };
 struct step {
   x_key key;
   gives what;
 };
+const step focus_out{{}, gives::nothing};
 struct sequence_case {
   const char* name;
   std::vector<step> steps;
@@ -162,6 +164,10 @@ TEST_P(repeat_table, a_press_of_a_key_that_is_down_is_a_repeat) {
   int n = 0;
   for (const step& s : GetParam().steps) {
     SCOPED_TRACE(::testing::Message() << "step " << ++n);
+    if (s.what == gives::nothing) {
+      t.focus_lost();
+      continue;
+    }
     const auto e = s.what == gives::release ? t.release(s.key) : t.press(s.key);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->press, s.what != gives::release);
@@ -202,6 +208,24 @@ INSTANTIATE_TEST_SUITE_P(
                        {b_key, gives::repeat},
                        {b_key, gives::release},
                        {a_key, gives::repeat},
+                       {a_key, gives::release}}},
+        // Keys pressed in the window and let go in another one (Alt of Alt+Tab): their releases
+        // never come, and once the keyboard is back their next presses are fresh.
+        sequence_case{"keys_let_go_in_another_window",
+                      {{a_key, gives::fresh},
+                       {pause_key, gives::fresh},
+                       focus_out,
+                       {pause_key, gives::fresh},
+                       {a_key, gives::fresh},
+                       {pause_key, gives::release},
+                       {a_key, gives::release}}},
+        // A key held all through: the first repeat after the keyboard is back is a fresh press,
+        // the ones after it are its repeats.
+        sequence_case{"key_held_while_the_focus_was_away",
+                      {{a_key, gives::fresh},
+                       focus_out,
+                       {a_key, gives::fresh},
+                       {a_key, gives::repeat},
                        {a_key, gives::release}}}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -212,6 +236,18 @@ TEST(key_tracker, a_swallowed_key_gives_nothing_until_it_is_pressed_anew) {
   EXPECT_FALSE(t.press({29, XK_y, "y", 0}));  // its typematic repeat
   EXPECT_FALSE(t.release({29, XK_y, "y", 0}));
   ASSERT_TRUE(t.press({29, XK_y, "y", 0}));
+  EXPECT_EQ(t.release({29, XK_y, "y", 0})->code, 'y');
+}
+
+TEST(key_tracker, a_swallowed_key_let_go_in_another_window_gives_its_next_press) {
+  key_tracker t;
+  ASSERT_TRUE(t.press({29, XK_y, "y", 0}));
+  t.swallow(29);
+  t.focus_lost();
+  EXPECT_FALSE(t.is_down(29));
+  const auto press = t.press({29, XK_y, "y", 0});
+  ASSERT_TRUE(press);
+  EXPECT_FALSE(press->repeat);
   EXPECT_EQ(t.release({29, XK_y, "y", 0})->code, 'y');
 }
 

@@ -219,6 +219,74 @@ TEST(play, a_held_pause_key_pauses_once_and_its_repeats_neither_end_nor_restart_
   EXPECT_EQ(game.tap_until_exit({XK_space}), 0);
 }
 
+// Waits until the countdown stands still, as it does once a pause has taken hold: row 2 reads
+// the same over 300 ms. Returns the last screen read.
+screen wait_until_still(running_game& game, milliseconds timeout = 5s) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const screen before = game.read_screen();
+    const screen after =
+        game.wait_for([&](const screen& now) { return now.row(2) != before.row(2); }, 300ms);
+    if (at_prompt(after) && after.row(2) == before.row(2)) return after;
+    if (std::chrono::steady_clock::now() > deadline) return after;
+  }
+}
+
+// A key pressed in the game's window and let go while another window has the focus, as Alt is
+// in Alt+Tab: the game never sees its release. When the focus comes back the key is up, so its
+// next press is a fresh one, not a repeat: a fresh Pause pauses, a fresh x ends the pause.
+struct focus_case {
+  const char* name;
+  KeySym key;        // pressed here, let go in the other window
+  bool pauses;       // its press paused the game
+  const char* echo;  // the command line once the pause has ended
+};
+
+void PrintTo(const focus_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class focus_change : public ::testing::TestWithParam<focus_case> {};
+
+TEST_P(focus_change, a_key_let_go_in_another_window_is_pressed_afresh_when_the_focus_is_back) {
+  const focus_case& c = GetParam();
+  running_game game;
+  to_first_prompt(game);
+  // Let go at once, before the server repeats it.
+  game.key_down(c.key);
+  game.focus_elsewhere();
+  game.key_up(c.key);
+  game.focus_back();
+  if (c.pauses) {
+    const screen paused = wait_until_still(game);
+    ASSERT_TRUE(at_prompt(paused)) << paused.text();
+    game.type("x");
+    const screen running =
+        game.wait_for([&](const screen& now) { return now.row(2) != paused.row(2); }, 2s);
+    ASSERT_NE(running.row(2), paused.row(2)) << "the first pause did not end";
+  }
+
+  game.tap({XK_Pause});
+  const screen before = wait_until_still(game);
+  auto moved = [&](const screen& now) { return now.row(2) != before.row(2); };
+  ASSERT_FALSE(moved(game.wait_for(moved, 500ms))) << "Pause did not pause";
+
+  // The fresh x ends the pause and reaches no queue.
+  game.type("x");
+  const screen running = game.wait_for(moved, 2s);
+  EXPECT_NE(running.row(2), before.row(2)) << "the pause did not end";
+  EXPECT_EQ(running.row(20), c.echo) << running.text();
+  game.type("\bq\r");
+  screen s = game.wait_for_row(30, any_key);
+  EXPECT_EQ(s.row(20), "> Q") << s.text();
+  EXPECT_EQ(game.tap_until_exit({XK_space}), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(play, focus_change,
+                         ::testing::Values(focus_case{"x", XK_x, false, "> X"},
+                                           focus_case{"pause", XK_Pause, true, ">"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST(play, alt_enter_is_swallowed_and_ends_no_command) {
   running_game game;
   to_first_prompt(game);

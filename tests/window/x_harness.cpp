@@ -417,6 +417,46 @@ void running_game::cover_and_uncover() {
   sync();
 }
 
+void running_game::focus_on(Window w) {
+  XSetInputFocus(display_, w, RevertToPointerRoot, CurrentTime);
+  sync();
+  // The server moves the focus as it takes the request; the game's window is told in the same
+  // order as it is told of the keys, so a key sent after this reaches the new focus alone.
+  const auto deadline = clock::now() + 5s;
+  for (;;) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    if (focus == w) return;
+    if (clock::now() > deadline) throw std::runtime_error("the focus did not move");
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
+void running_game::focus_elsewhere() {
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  // Beside the game's window, away from the pointer: the keys go to the focus window itself.
+  elsewhere_ = XCreateWindow(display_, DefaultRootWindow(display_), 700, 0, 100, 100, 0,
+                             CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &a);
+  XMapRaised(display_, elsewhere_);
+  sync();
+  const auto deadline = clock::now() + 5s;
+  for (XWindowAttributes w{};
+       !XGetWindowAttributes(display_, elsewhere_, &w) || w.map_state != IsViewable;) {
+    if (clock::now() > deadline) throw std::runtime_error("the other window did not come up");
+    std::this_thread::sleep_for(5ms);
+  }
+  focus_on(elsewhere_);
+}
+
+void running_game::focus_back() {
+  focus_on(window_);
+  if (elsewhere_ != 0) XDestroyWindow(display_, elsewhere_);
+  elsewhere_ = 0;
+  sync();
+}
+
 void running_game::resize_window(int width, int height) {
   XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
   sync();

@@ -106,6 +106,11 @@ class running_game {
   // Lays a white window over the game's window and takes it away again, so that the game's
   // window must repaint itself.
   void cover_and_uncover();
+  // Gives the keyboard focus to a small window of the test's own beside the game's window, as
+  // when the player switches to another program; the keys typed then go there. focus_back
+  // gives the focus to the game's window again and takes the other window away.
+  void focus_elsewhere();
+  void focus_back();
 
   // The exit code once the program ended by itself within `timeout`; nullopt otherwise.
   std::optional<int> wait_exit(milliseconds timeout = 10s);
@@ -115,8 +120,10 @@ class running_game {
 
  private:
   void sync();
+  void focus_on(Window w);
   Display* display_ = nullptr;
   Window window_ = 0;
+  Window elsewhere_ = 0;  // the window that has the focus after focus_elsewhere
   pid_t pid_ = -1;
   std::optional<int> exit_code_;
 };
