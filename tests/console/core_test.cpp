@@ -193,6 +193,21 @@ TEST_F(core_test, a_change_after_a_still_spell_shows_at_the_next_frame_slot_of_t
   }
 }
 
+// present_frame with automatic frames on waits for a frame slot after a still spell too: the
+// woken display side picks its grid up again rather than run the cycles it slept through.
+TEST_F(core_test, present_frame_after_a_still_spell_waits_for_the_next_frame_slot_of_the_grid) {
+  constexpr std::int64_t cycle = core::display_cycle_ns;
+  sim.at(301 * cycle + 1, keys::press('k'));
+  play([] {
+    print_text("still", line_end::no);
+    wait_for_character();
+    note_time();
+    present_frame();
+    note_time();
+  });
+  EXPECT_EQ(g.times, (std::vector<std::int64_t>{301 * cycle + 1, 302 * cycle}));
+}
+
 TEST_F(core_test, emptying_loops_and_drains_never_wait) {
   sim.at(0, keys::press('q'));
   sim.at(0, keys::press('r'));
