@@ -95,8 +95,15 @@ void simulated_platform::deliver_due() {
 void simulated_platform::wait_until(std::int64_t until_ns) {
   if (halted_) return;
   ++waits_;
-  // Move on to the wait's end, the next scripted event or the next display cycle, whichever
-  // comes first, and let that happen.
+  step(until_ns);
+}
+
+void simulated_platform::work(std::int64_t d_ns) {
+  const std::int64_t until = now_ + d_ns;
+  while (!halted_ && now_ < until) step(until);
+}
+
+void simulated_platform::step(std::int64_t until_ns) {
   std::int64_t next = std::min(until_ns, halt_at_);
   if (display_awake_) next = std::min(next, next_cycle_ns_);
   if (next_event_ < script_.size()) next = std::min(next, script_[next_event_].at_ns);

@@ -1,11 +1,11 @@
 // The simulated platform: the console core on a virtual clock, for tests.
 //
 // Everything runs on the test's thread. The virtual clock moves only when the core waits
-// (pacing, key waits): each wait moves it on to the wait's end, the next scripted event or
-// the next display cycle, whichever comes first, and lets that happen, so a whole game plays
-// in milliseconds and nothing deadlocks. The display cycles fall on a grid of
-// core::display_cycle_ns from the start; while the core says the display side has no work,
-// none runs, until the core wakes it.
+// (pacing, key waits) or the test's game works (work()): each wait moves it on to the wait's
+// end, the next scripted event or the next display cycle, whichever comes first, and lets that
+// happen, so a whole game plays in milliseconds and nothing deadlocks. The display cycles fall
+// on a grid of core::display_cycle_ns from the start; while the core says the display side has
+// no work, none runs, until the core wakes it.
 // Scripted key events and closes are delivered at their virtual times. Frames are kept for
 // inspection; the program's end comes back to the test as a result instead of ending the
 // process.
@@ -67,6 +67,10 @@ class simulated_platform : public platform {
   // Runs `entry` until it ends or the virtual clock passes `halt_after_ns`, at which point
   // the run is halted (stop_cause::halted) wherever the game is.
   result run(void (*entry)(), std::int64_t halt_after_ns = 3600 * seconds);
+  // Called by the test's game between console operations: the game computes for `d_ns`
+  // without a wait. The clock moves on by that much, and meanwhile the scripted events
+  // arrive and the display side runs its cycles, as the window's threads do beside a busy game.
+  void work(std::int64_t d_ns);
 
   // ---- Inspection (during callbacks or after run). ----
   std::int64_t now_ns() const { return now_; }
@@ -100,6 +104,9 @@ class simulated_platform : public platform {
   };
   void add(std::int64_t t_ns, bool close, const key_event& e);
   void deliver_due();
+  // Moves the clock on to `until_ns`, the next scripted event or the next display cycle,
+  // whichever comes first, and lets that happen.
+  void step(std::int64_t until_ns);
 
   std::int64_t start_tod_ms_;
   std::int64_t now_ = 0;

@@ -159,34 +159,53 @@ TEST_F(core_test, no_display_cycle_runs_and_no_wait_ends_while_the_screen_is_sti
 
 // A change of page 0 after a still spell wakes the display side, which shows it at the next
 // frame slot of the grid that runs from the start (every second cycle of 16.67 ms), as a display
-// side that never slept would.
+// side that never slept would. The change wakes it at once, not at the game's next wait.
 TEST_F(core_test, a_change_after_a_still_spell_shows_at_the_next_frame_slot_of_the_grid) {
   constexpr std::int64_t cycle = core::display_cycle_ns;
   struct wake_case {
     std::int64_t change_at, shown_at;
+    std::int64_t work = 0;  // how long the game computes after the change, before its next wait
   };
   const wake_case cases[] = {
       {300 * cycle - 1, 300 * cycle},  // just before a slot
       {300 * cycle, 302 * cycle},      // on a slot, which has run by then
       {301 * cycle, 302 * cycle},      // on the cycle between two slots
       {301 * cycle + 1, 302 * cycle},
+      {301 * cycle + 1, 302 * cycle, 10 * cycle},  // the game's next wait comes 5 slots later
   };
   for (const wake_case& c : cases) {
     simulated_platform p;
     p.at(c.change_at, keys::press('k'));
     g = run_state{};
     g.sim = &p;
-    g.body = [] {
+    g.body = [&c] {
       print_text("before", line_end::no);
       wait_for_character();
       print_text(" after", line_end::no);
+      g.sim->work(c.work);
       wait_for_character();
     };
     p.run(entry, c.change_at + 1 * seconds);
-    ASSERT_EQ(p.frames().size(), 2u) << "change at " << c.change_at;
-    EXPECT_EQ(p.frames()[1].built_at_ns, c.shown_at) << "change at " << c.change_at;
+    ASSERT_EQ(p.frames().size(), 2u) << "change at " << c.change_at << ", work " << c.work;
+    EXPECT_EQ(p.frames()[1].built_at_ns, c.shown_at)
+        << "change at " << c.change_at << ", work " << c.work;
     EXPECT_EQ(row_text(p.frames()[1].page, 1).substr(0, 12), "before after");
   }
+}
+
+// present_frame with automatic frames on waits for a frame slot after a still spell too: the
+// woken display side picks its grid up again rather than run the cycles it slept through.
+TEST_F(core_test, present_frame_after_a_still_spell_waits_for_the_next_frame_slot_of_the_grid) {
+  constexpr std::int64_t cycle = core::display_cycle_ns;
+  sim.at(301 * cycle + 1, keys::press('k'));
+  play([] {
+    print_text("still", line_end::no);
+    wait_for_character();
+    note_time();
+    present_frame();
+    note_time();
+  });
+  EXPECT_EQ(g.times, (std::vector<std::int64_t>{301 * cycle + 1, 302 * cycle}));
 }
 
 TEST_F(core_test, emptying_loops_and_drains_never_wait) {
