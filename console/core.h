@@ -80,10 +80,16 @@ class core {
   // none, it runs no cycle until platform::wake_display().
   bool display_cycle(std::uint64_t n);
   static constexpr std::int64_t display_cycle_ns = 16'666'667;
-  // The cycle a woken display side resumes at: the first of the grid after `since_start_ns`
-  // from the grid's start (one that falls on that very moment has run already).
-  static constexpr std::uint64_t display_cycle_after(std::int64_t since_start_ns) {
-    return static_cast<std::uint64_t>(since_start_ns / display_cycle_ns) + 1;
+  // The cycle a display side that slept after cycle `last_run` resumes at, woken
+  // `woken_since_start_ns` after the grid's start: the first of the grid after the wake (one
+  // that falls on that very moment has run already), the cycle it would have run had it kept
+  // cycling, so the cycles it slept through are not run back to back. Never one that has run:
+  // a wait that ends without a wake, or a wake from before the last cycle, gives the next one.
+  static constexpr std::uint64_t display_cycle_resumed(std::uint64_t last_run,
+                                                       std::int64_t woken_since_start_ns) {
+    if (woken_since_start_ns < 0) return last_run + 1;
+    const auto after_wake = static_cast<std::uint64_t>(woken_since_start_ns / display_cycle_ns) + 1;
+    return after_wake > last_run ? after_wake : last_run + 1;
   }
 
   // ---- Game side: the operations of console.h. ----

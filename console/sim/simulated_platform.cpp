@@ -125,9 +125,10 @@ void simulated_platform::step(std::int64_t until_ns) {
 void simulated_platform::wake_display() {
   // A cycle that falls at this very moment has run already: a wait runs it before the game
   // goes on.
+  const auto last_run = static_cast<std::uint64_t>(next_cycle_ns_ / core::display_cycle_ns) - 1;
   display_awake_ = true;
-  next_cycle_ns_ =
-      static_cast<std::int64_t>(core::display_cycle_after(now_)) * core::display_cycle_ns;
+  next_cycle_ns_ = static_cast<std::int64_t>(core::display_cycle_resumed(last_run, now_)) *
+                   core::display_cycle_ns;
 }
 
 void simulated_platform::show_frame(const frame& f) {

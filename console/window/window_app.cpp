@@ -180,12 +180,7 @@ void display_thread(app& a) {
       continue;
     }
     a.platform.display_wait(std::nullopt);
-    // The first cycle after the wake; after cycle n in any case, so that a wait that ends
-    // without the core's wake never runs a cycle again.
-    const std::int64_t woken = a.platform.display_woken_at();
-    std::uint64_t next = n + 1;
-    if (woken >= start) next = std::max(next, core::display_cycle_after(woken - start));
-    n = next;
+    n = core::display_cycle_resumed(n, a.platform.display_woken_at() - start);
   }
 }
 
