@@ -32,12 +32,22 @@ for b in build/bench/*_bench; do
 done
 
 # A second optimised build type, Release (-O3, where g++ warns of other things than at -O2):
-# the game and the console's and the game's tests, run once.
-step "Release build: the game, and the console and game tests"
+# the game and the console's and the game's tests, run once. Then the install: the game program
+# alone, at PREFIX/bin/halvane.
+step "Release build: the game, and the console and game tests; the install"
 configure -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DHALVANE_BENCH=OFF
 cmake --build build-release -j "$jobs" --target halvane console_tests game_tests
 build-release/tests/console/console_tests --gtest_brief=1
 build-release/tests/game/game_tests --gtest_brief=1
+rm -rf build-release/installed
+cmake --install build-release --prefix build-release/installed >/dev/null
+installed=$(cd build-release/installed && find . ! -type d | sort)
+if [ "$installed" != "./bin/halvane" ] || [ ! -x build-release/installed/bin/halvane ]; then
+  echo "the install should put the game program alone at bin/halvane; it put:" >&2
+  echo "$installed" >&2
+  exit 1
+fi
+echo "installed bin/halvane"
 
 # The game alone configures with the tests off and no test framework to be found: what
 # scripts/play.sh builds.

@@ -210,9 +210,11 @@ void event_loop(app& a) {
 int run_window(int argc, char** argv, void (*entry)(), window_options options) {
   enter_program_folder();
   const char* name = display_name(argc, argv);
-  if (Display* probe = XOpenDisplay(name)) {
-    XCloseDisplay(probe);
-  } else {
+  // The check's connection stays open until freeglut has its own: an X server that resets when
+  // its last client leaves (its default) would otherwise reset as the check closes, and
+  // freeglut's connection could fall into that reset and fail.
+  Display* check = XOpenDisplay(name);
+  if (check == nullptr) {
     std::fprintf(stderr, "halvane: cannot open the display \"%s\": the game needs an X display\n",
                  name != nullptr ? name : "");
     return 1;
@@ -226,6 +228,7 @@ int run_window(int argc, char** argv, void (*entry)(), window_options options) {
   glutInitWindowPosition(0, 0);
   glutInitWindowSize(screen_width_px, screen_height_px);
   glutInit(&argc, argv);
+  XCloseDisplay(check);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
 
