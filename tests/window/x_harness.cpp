@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "console/cells.h"
@@ -231,7 +232,10 @@ running_game::running_game(std::vector<std::string> environment, std::string pro
 
   environment.push_back("DISPLAY=" + name);
   std::vector<std::string> entries;
-  for (char** e = environ; *e != nullptr; ++e) entries.emplace_back(*e);
+  // The game reads the first of two entries of one name: the test's own DISPLAY stays out.
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!std::string_view(*e).starts_with("DISPLAY=")) entries.emplace_back(*e);
+  }
   for (auto& extra : environment) entries.push_back(extra);
   pid_ = fork();
   if (pid_ == 0) {
