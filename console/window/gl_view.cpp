@@ -104,7 +104,7 @@ void gl_view::present_whole() {
   // After a resize the buffer still has the window's old size: the frame is drawn for that
   // size, which shows it at the window's top-left corner, and the swap lets the driver take the
   // new size for the drawing that follows. A drawing that came first after a swap had the
-  // window's size of the moment.
+  // window's size of the moment, so there are two drawings at the most.
   for (;;) {
     const bool sized_now = buffer_sized_at_next_draw_;
     const std::optional<extent> buffer = buffer_size();
