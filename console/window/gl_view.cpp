@@ -101,17 +101,17 @@ std::optional<gl_view::extent> gl_view::buffer_size() {
 }
 
 void gl_view::present_whole() {
-  // After a resize the buffer still has the window's old size: the frame is drawn for that
-  // size, which shows it at the window's top-left corner, and the swap lets the driver take the
-  // new size for the drawing that follows. A drawing that came first after a swap had the
-  // window's size of the moment, so there are two drawings at the most.
-  for (;;) {
-    const bool sized_now = buffer_sized_at_next_draw_;
-    const std::optional<extent> buffer = buffer_size();
-    draw(0, screen_height_px, buffer.value_or(window_), true);
-    swap();
-    if (sized_now || buffer == window_) return;
-  }
+  const bool sized_now = buffer_sized_at_next_draw_;
+  const std::optional<extent> buffer = buffer_size();
+  draw(0, screen_height_px, buffer.value_or(window_), true);
+  swap();
+  // A drawing that came first after a swap had the window's size of the moment. Otherwise the
+  // buffer may still have the size from before a resize: the frame just drawn for that size
+  // shows at the window's top-left corner, and the swap lets the driver take the new size for
+  // this second drawing.
+  if (sized_now || buffer == window_) return;
+  draw(0, screen_height_px, buffer_size().value_or(window_), true);
+  swap();
 }
 
 void gl_view::present_rows(int top, int bottom) {

@@ -173,31 +173,16 @@ std::string test_display() {
   return ":" + number;
 }
 
-namespace {
-
-// Starts `program` with `arguments`, its environment this process's with DISPLAY set to the
-// test's X server.
-pid_t start_on_test_display(const std::string& program, std::vector<std::string> arguments) {
-  const std::string display = "DISPLAY=" + test_display();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    putenv(const_cast<char*>(display.c_str()));
-    std::vector<char*> argv;
-    for (auto& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execvp(program.c_str(), argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-}  // namespace
-
 compositing_manager::compositing_manager() {
   const std::string name = test_display();
   display_ = XOpenDisplay(name.c_str());
   if (display_ == nullptr) throw std::runtime_error("cannot open " + name);
-  pid_ = start_on_test_display("xcompmgr", {"xcompmgr"});
+  pid_ = fork();
+  if (pid_ == 0) {
+    setenv("DISPLAY", name.c_str(), 1);
+    execlp("xcompmgr", "xcompmgr", nullptr);
+    _exit(127);
+  }
   // It owns the screen's compositing selection once it composites.
   const Atom selection = XInternAtom(display_, "_NET_WM_CM_S0", False);
   const auto deadline = clock::now() + 10s;
